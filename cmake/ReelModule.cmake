@@ -24,6 +24,7 @@ function(reel_module name)
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name}_tests PRIVATE
       REEL_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
+      REEL_ASSETS_DIR="${CMAKE_BINARY_DIR}/assets"
       REEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${name}_tests
       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"

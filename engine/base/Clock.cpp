@@ -53,8 +53,8 @@ TimePoint LocalMidnight(TimePoint t) {
 
 TimePoint WallClock::Now() const {
     if (!m_pinned) return std::chrono::system_clock::now();
-    return *m_pinned + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                           std::chrono::duration<double>(m_pendingSeconds));
+    // Rounded, not truncated: 120 frames of 1/60 s sum to a hair under 2 s in floating point.
+    return *m_pinned + std::chrono::round<std::chrono::microseconds>(std::chrono::duration<double>(m_pendingSeconds));
 }
 
 void WallClock::Pin(TimePoint t) {

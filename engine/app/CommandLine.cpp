@@ -1,0 +1,149 @@
+#include "engine/app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+bool ParseFloat(const std::string& text, float& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stof(text, &used);
+        return used == text.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ParseU64(const std::string& text, std::uint64_t& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size();
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--automation") {
+            out.automation = true;
+        } else if (a == "--offline") {
+            out.offline = true;
+        } else if (a == "--mute") {
+            out.mute = true;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return false;
+            out.dataDir = v;
+        } else if (a == "--assets-dir") {
+            if (!value(v)) return false;
+            out.assetsDir = v;
+        } else if (a == "--script") {
+            if (!value(v)) return false;
+            out.script = v;
+        } else if (a == "--now") {
+            if (!value(v)) return false;
+            out.now = ParseLocalIso(v);
+            if (!out.now) {
+                error = "--now wants a local time like 2026-12-23T08:30:00, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            std::uint64_t seed = 0;
+            if (!ParseU64(v, seed)) {
+                error = "--seed wants a whole number, not '" + v + "'";
+                return false;
+            }
+            out.seed = seed;
+        } else if (a == "--scale") {
+            if (!value(v)) return false;
+            if (!ParseFloat(v, out.scale) || out.scale < 0.1f || out.scale > 4.0f) {
+                error = "--scale wants a number from 0.1 to 4, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--content-url") {
+            if (!value(v)) return false;
+            out.contentUrl = v;
+        } else if (a == "--log-level") {
+            if (!value(v)) return false;
+            if (!ParseLogLevel(v, out.logLevel)) {
+                error = "--log-level wants debug, info, warning, error or off, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--scene") {
+            if (!value(v)) return false;
+            out.scene = v;
+        } else if (a == "prefs" && !out.prefs && i == 0) {
+            out.prefs = true;
+            // Everything after "prefs" belongs to it, except --data-dir.
+            for (++i; i < args.size(); ++i) {
+                if (args[i] == "--data-dir") {
+                    if (i + 1 >= args.size()) {
+                        error = "--data-dir needs a value";
+                        return false;
+                    }
+                    out.dataDir = args[++i];
+                } else {
+                    out.prefsArgs.push_back(args[i]);
+                }
+            }
+        } else {
+            error = "unknown argument '" + a + "' (see --help)";
+            return false;
+        }
+    }
+    if (!out.script.empty() && out.automation) {
+        error = "--script and --automation cannot be used together";
+        return false;
+    }
+    return true;
+}
+
+std::string CommandLineHelp() {
+    return R"(Reel Quiz - a film picture quiz.
+
+Usage:
+  reelquiz [options]
+  reelquiz prefs list | get KEY | set KEY VALUE [--data-dir DIR]
+
+Options:
+  --data-dir DIR       where the game keeps its store, log and downloads
+                       (default $XDG_DATA_HOME/reelquiz or ~/.local/share/reelquiz)
+  --assets-dir DIR     packaged assets (default: "assets" next to the executable)
+  --headless           no window: frames are simulated at 60 fps as fast as possible
+                       on an offscreen canvas (implies --automation without --script)
+  --script FILE        run automation commands from FILE (- for standard input), then exit
+  --automation         read automation commands from standard input
+  --now ISO-8601       pin the local wall clock, e.g. 2026-12-23T08:30:00; it then
+                       moves with game time
+  --seed N             seed the random numbers
+  --offline            no network: every web request fails at once
+  --scale X            window size as a multiple of 720x1280 (headless: picture size)
+  --content-url URL    base URL of the content network
+  --log-level L        debug, info (default), warning, error or off
+  --scene NAME         start in this scene instead of the home screen
+  --mute               no music or sound
+  --help               this text
+
+Automation commands (one per line, one JSON line of reply each):
+  wait SECONDS | tap PATH | click X Y | drag PATH DX DY | key NAME | type TEXT
+  clock ISO-8601 | pause | resume | dump | find PATH | expect PATH PROP VALUE
+  screenshot FILE | prefs | quit
+)";
+}
+
+}  // namespace engine

@@ -1,0 +1,201 @@
+#include "engine/render/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+std::unique_ptr<Canvas> Canvas::Create(const CanvasOptions& options) {
+    auto canvas = std::make_unique<Canvas>();
+    canvas->m_headless = options.headless;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+    if (options.headless) {
+        const float scale = options.scale > 0 ? options.scale : 1.0f;
+        const int w = static_cast<int>(std::lround(kWidth * scale));
+        const int h = static_cast<int>(std::lround(kHeight * scale));
+        canvas->m_target.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+        if (!canvas->m_target) {
+            LogError("Canvas", std::string("cannot create offscreen surface: ") + SDL_GetError());
+            return nullptr;
+        }
+        canvas->m_renderer.reset(SDL_CreateSoftwareRenderer(canvas->m_target.get()));
+        if (!canvas->m_renderer) {
+            LogError("Canvas", std::string("cannot create software renderer: ") + SDL_GetError());
+            return nullptr;
+        }
+        canvas->m_pixelScale = scale;
+        SDL_SetRenderDrawBlendMode(canvas->m_renderer.get(), SDL_BLENDMODE_BLEND);
+        return canvas;
+    }
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LogError("Canvas", std::string("cannot start video: ") + SDL_GetError());
+        return nullptr;
+    }
+    canvas->m_ownsVideo = true;
+    float scale = options.scale;
+    if (scale <= 0) {
+        SDL_Rect usable{0, 0, 1280, 800};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        scale = std::clamp(usable.h * 0.9f / kHeight, 0.3f, 2.0f);
+    }
+    const int w = static_cast<int>(std::lround(kWidth * scale));
+    const int h = static_cast<int>(std::lround(kHeight * scale));
+    canvas->m_window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!canvas->m_window) {
+        LogError("Canvas", std::string("cannot create window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(canvas->m_window.get(), 180, 320);
+    canvas->m_renderer.reset(SDL_CreateRenderer(canvas->m_window.get(), -1,
+                                                SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!canvas->m_renderer) {
+        LogWarning("Canvas", "no accelerated renderer, using software");
+        canvas->m_renderer.reset(SDL_CreateRenderer(canvas->m_window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!canvas->m_renderer) {
+        LogError("Canvas", std::string("cannot create renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(canvas->m_renderer.get(), SDL_BLENDMODE_BLEND);
+    canvas->UpdateLayout();
+    return canvas;
+}
+
+Canvas::~Canvas() {
+    m_renderer.reset();
+    m_window.reset();
+    if (m_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Canvas::UpdateLayout() {
+    if (m_headless) return;
+    int outW = 0, outH = 0, winW = 1, winH = 1;
+    SDL_GetRendererOutputSize(m_renderer.get(), &outW, &outH);
+    SDL_GetWindowSize(m_window.get(), &winW, &winH);
+    m_pointToPixel = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.0f;
+    m_pixelScale = std::max(0.05f, std::min(outW / kWidth, outH / kHeight));
+    m_offsetX = (outW - kWidth * m_pixelScale) * 0.5f;
+    m_offsetY = (outH - kHeight * m_pixelScale) * 0.5f;
+}
+
+Vec2 Canvas::CanvasToPixels(Vec2 p) const {
+    return {m_offsetX + (p.x + kWidth * 0.5f) * m_pixelScale, m_offsetY + (kHeight * 0.5f - p.y) * m_pixelScale};
+}
+
+Vec2 Canvas::WindowToCanvas(int x, int y) const {
+    const float px = x * m_pointToPixel, py = y * m_pointToPixel;
+    return {(px - m_offsetX) / m_pixelScale - kWidth * 0.5f, kHeight * 0.5f - (py - m_offsetY) / m_pixelScale};
+}
+
+void Canvas::BeginFrame(const Color& clear) {
+    SDL_Renderer* r = m_renderer.get();
+    m_clips.clear();
+    SDL_RenderSetClipRect(r, nullptr);
+    // Letterbox bars are a darker shade of the background.
+    SDL_SetRenderDrawColor(r, static_cast<Uint8>(clear.R8() / 3), static_cast<Uint8>(clear.G8() / 3),
+                           static_cast<Uint8>(clear.B8() / 3), 255);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawColor(r, clear.R8(), clear.G8(), clear.B8(), 255);
+    const SDL_FRect area{m_offsetX, m_offsetY, kWidth * m_pixelScale, kHeight * m_pixelScale};
+    SDL_RenderFillRectF(r, &area);
+}
+
+void Canvas::EndFrame() {
+    if (!m_headless) SDL_RenderPresent(m_renderer.get());
+}
+
+void Canvas::DrawGeometry(SDL_Texture* texture, std::span<const CanvasVertex> vertices, std::span<const int> indices) {
+    m_scratch.resize(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const CanvasVertex& v = vertices[i];
+        const Vec2 p = CanvasToPixels(v.position);
+        m_scratch[i].position = {p.x, p.y};
+        m_scratch[i].color = {v.color.R8(), v.color.G8(), v.color.B8(), v.color.A8()};
+        m_scratch[i].tex_coord = {v.uv.x, v.uv.y};
+    }
+    if (SDL_RenderGeometry(m_renderer.get(), texture, m_scratch.data(), static_cast<int>(m_scratch.size()),
+                           indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size())) != 0) {
+        // A refused draw is a bug in the caller; say so once instead of every frame.
+        if (!m_reportedRefusal) LogWarning("Canvas", std::string("geometry refused: ") + SDL_GetError());
+        m_reportedRefusal = true;
+    }
+}
+
+void Canvas::DrawQuad(SDL_Texture* texture, const Vec2 (&corners)[4], const Rect& uv, const Color (&colors)[4]) {
+    // uv is in texture space with v going down: lower-left corner maps to (x, y + h).
+    const CanvasVertex v[4] = {
+        {corners[0], colors[0], {uv.x, uv.y + uv.h}},
+        {corners[1], colors[1], {uv.x + uv.w, uv.y + uv.h}},
+        {corners[2], colors[2], {uv.x + uv.w, uv.y}},
+        {corners[3], colors[3], {uv.x, uv.y}},
+    };
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    DrawGeometry(texture, v, kIndices);
+}
+
+void Canvas::PushClip(const Rect& canvasRect) {
+    Rect r = canvasRect;
+    if (!m_clips.empty()) {
+        const Rect& o = m_clips.back();
+        const float x0 = std::max(o.x, r.x), y0 = std::max(o.y, r.y);
+        const float x1 = std::min(o.x + o.w, r.x + r.w), y1 = std::min(o.y + o.h, r.y + r.h);
+        r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    m_clips.push_back(r);
+    ApplyClip();
+}
+
+void Canvas::PopClip() {
+    if (!m_clips.empty()) m_clips.pop_back();
+    ApplyClip();
+}
+
+void Canvas::ApplyClip() const {
+    if (m_clips.empty()) {
+        SDL_RenderSetClipRect(m_renderer.get(), nullptr);
+        return;
+    }
+    const Rect& c = m_clips.back();
+    const Vec2 topLeft = CanvasToPixels({c.x, c.y + c.h});
+    const SDL_Rect px{static_cast<int>(std::floor(topLeft.x)), static_cast<int>(std::floor(topLeft.y)),
+                      static_cast<int>(std::ceil(c.w * m_pixelScale)), static_cast<int>(std::ceil(c.h * m_pixelScale))};
+    SDL_RenderSetClipRect(m_renderer.get(), &px);
+}
+
+TexturePtr Canvas::CreateTexture(SDL_Surface* surface) const {
+    if (!surface) return nullptr;
+    TexturePtr texture(SDL_CreateTextureFromSurface(m_renderer.get(), surface));
+    if (!texture) {
+        LogWarning("Canvas", std::string("cannot create texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+SurfacePtr Canvas::ReadPixels() const {
+    const SDL_Rect area{static_cast<int>(std::lround(m_offsetX)), static_cast<int>(std::lround(m_offsetY)),
+                        static_cast<int>(std::lround(kWidth * m_pixelScale)),
+                        static_cast<int>(std::lround(kHeight * m_pixelScale))};
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!shot) return nullptr;
+    if (m_headless) {
+        SDL_BlitSurface(m_target.get(), &area, shot.get(), nullptr);
+    } else if (SDL_RenderReadPixels(m_renderer.get(), &area, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0) {
+        LogWarning("Canvas", std::string("cannot read pixels: ") + SDL_GetError());
+        return nullptr;
+    }
+    // The screenshot is opaque whatever the blending left in the alpha channel.
+    SDL_SetSurfaceBlendMode(shot.get(), SDL_BLENDMODE_NONE);
+    auto* px = static_cast<Uint8*>(shot->pixels);
+    for (int y = 0; y < shot->h; ++y)
+        for (int x = 0; x < shot->w; ++x) px[y * shot->pitch + x * 4 + 3] = 255;
+    return shot;
+}
+
+}  // namespace engine
