@@ -44,7 +44,7 @@ void Label::Draw(DrawContext& ctx, const DrawState& state) const {
         if (m_bestFitMin > 0 && box.x > 0 && box.y > 0) {
             // Step the size down until the laid-out text fits the box.
             while (style.size > m_bestFitMin) {
-                const Vec2 m = ctx.text.Measure(m_text, style);
+                const Vec2 m = ctx.text.Measure(m_text, style, ps);
                 if (m.y <= box.y + 0.5f && m.x <= box.x + 0.5f) break;
                 style.size = std::max(m_bestFitMin, style.size * 0.92f);
             }
