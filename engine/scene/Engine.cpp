@@ -12,6 +12,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/tween/Animation.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/NodeTree.h"
 #include "engine/ui/PointerInput.h"
@@ -50,6 +51,10 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options) {
     e->m_textures = std::make_unique<TextureCache>(*e->m_canvas, e->m_assetsDir / "images");
     e->m_text = std::make_unique<TextRenderer>(e->m_assetsDir / "fonts", e->m_assetsDir / "fonts" / "NotoColorEmoji.ttf");
     e->m_tweens = std::make_unique<TweenManager>();
+    auto clips = std::make_shared<AnimationSet>();
+    for (const auto& entry : std::filesystem::directory_iterator(e->m_assetsDir / "anim", ec))
+        if (entry.path().extension() == ".json") clips->LoadFile(entry.path());
+    e->m_animations = std::move(clips);
     e->m_store = KeyValueStore::Open(e->m_dataDir / "prefs.db");
     if (!e->m_store) return nullptr;
     e->m_mainThread = std::make_unique<MainThreadQueue>();

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class AnimationSet;
 class Audio;
 class Canvas;
 class KeyValueStore;
@@ -57,6 +58,8 @@ public:
     WallClock& Clock() { return m_clock; }
     SceneManager& Scenes() { return *m_scenes; }
     PointerInput& Input() { return *m_input; }
+    // Every keyframe clip of the packaged "anim" folder.
+    const std::shared_ptr<const AnimationSet>& Animations() const { return m_animations; }
 
     const std::filesystem::path& AssetsDir() const { return m_assetsDir; }
     const std::filesystem::path& DataDir() const { return m_dataDir; }
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<Audio> m_audio;
     std::unique_ptr<SceneManager> m_scenes;
     std::unique_ptr<PointerInput> m_input;
+    std::shared_ptr<const AnimationSet> m_animations;
     Random m_random;
     WallClock m_clock;
     double m_deltaTime = 0;

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/Routines.h"
+#include "engine/ui/AnimationPlayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -45,6 +46,7 @@ public:
         // The emoji breathes and the ring runs down and refills, forever.
         Play(ScaleTo(*m_emoji, 1.12f, 0.8).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo));
         StartRing();
+        m_hand->Play("tap");
     }
 
 private:
@@ -106,6 +108,16 @@ private:
             MakeButton(*this, "BtConfetti", "Confetti 🎉", {0, -560}, Color::Rgb(0xFFB547), Color::Rgb(0xF07B1D));
         party->SetOnClick([this] { OnClickBtConfetti(); });
 
+        // A hand taps at the first button, as the tutorial's will.
+        m_hand = Add<AnimationPlayer>("Hand", Engine::Instance().Animations());
+        m_hand->SetPosition({230, -360});
+        m_hand->SetOrder(4);
+        TextStyle handStyle;
+        handStyle.size = 90;
+        auto* handPicture = m_hand->Add<Label>("TextHand", "👆", handStyle);
+        handPicture->SetSize({110, 110});
+        handPicture->SetRotation(20);
+
         m_particles = Add<Particles>("Confetti");
         m_particles->SetPosition({0, 100});
         m_particles->SetOrder(5);
@@ -144,6 +156,7 @@ private:
     Ring* m_ringTrack = nullptr;
     Label* m_count = nullptr;
     Particles* m_particles = nullptr;
+    AnimationPlayer* m_hand = nullptr;
     int m_taps = 0;
 };
 

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Drives the game binary headless: flags, the prefs command, a scripted play of the
+# demo scene with a screenshot, and progress surviving a restart.
+set -u
+game=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+failures=0
+passed=0
+
+check() {  # check NAME COMMAND...: the command must succeed
+  local name=$1; shift
+  if "$@"; then passed=$((passed + 1)); else echo "FAILED: $name"; failures=$((failures + 1)); fi
+}
+
+exit_code() { "$@" >"$dir/out" 2>"$dir/err"; echo $?; }
+
+# Flags: help, unknown flags and bad values.
+check "help exits 0" test "$(exit_code "$game" --help)" = 0
+check "help documents --headless" grep -q -- "--headless" "$dir/out"
+for bad in "--frobnicate" "--seed x" "--now tomorrow" "--scale 99" "--log-level loud" "--data-dir"; do
+  # shellcheck disable=SC2086
+  check "bad flag '$bad' exits 2" test "$(exit_code "$game" $bad)" = 2
+  check "bad flag '$bad' says one line" test "$(wc -l <"$dir/err")" = 1
+done
+check "missing script exits 2" test "$(exit_code "$game" --headless --script "$dir/nope.txt")" = 2
+
+# The prefs support command.
+data="$dir/data"
+check "prefs set" test "$(exit_code "$game" prefs set Diamond 120 --data-dir "$data")" = 0
+check "prefs get" test "$("$game" prefs get Diamond --data-dir "$data")" = 120
+check "prefs set keeps the type" test "$(exit_code "$game" prefs set Diamond lots --data-dir "$data")" = 2
+check "prefs get missing key" test "$(exit_code "$game" prefs get Nope --data-dir "$data")" = 1
+
+# A scripted play: tap, check, screenshot; stdout holds one JSON line per command.
+cat >"$dir/play.rq" <<'SCRIPT'
+# comments and blank lines are skipped
+wait 0.5
+
+tap Demo/BtTap
+expect Demo/TextCount text Taps: 1
+find Demo/BtTap
+screenshot SHOT
+prefs
+SCRIPT
+sed -i "s|SHOT|$dir/shot.png|" "$dir/play.rq"
+check "script runs" test "$(exit_code "$game" --headless --data-dir "$data" --script "$dir/play.rq")" = 0
+check "one JSON line per command" test "$(wc -l <"$dir/out")" = 6
+check "every line is ok JSON" python3 -c "
+import json,sys
+lines=open('$dir/out').read().splitlines()
+assert all(json.loads(l)['ok'] for l in lines), lines
+assert json.loads(lines[3])['node']['path']=='Demo/BtTap'
+assert json.loads(lines[5])['prefs']['DemoTaps']==1
+"
+check "screenshot is a 720x1280 PNG" python3 -c "
+import struct
+b=open('$dir/shot.png','rb').read(24)
+assert b[:8]==b'\x89PNG\r\n\x1a\n' and struct.unpack('>II', b[16:24])==(720,1280)
+"
+
+# Progress survives a restart; a failing command stops the script with its line.
+printf 'expect Demo/TextCount text Taps: 1\ntap Demo/Nowhere\ntap Demo/BtTap\n' >"$dir/again.rq"
+check "failing script exits 1" test "$(exit_code "$game" --headless --data-dir "$data" --script "$dir/again.rq")" = 1
+check "progress kept and failure line reported" python3 -c "
+import json
+lines=[json.loads(l) for l in open('$dir/out').read().splitlines()]
+assert lines[0]['ok'] and not lines[1]['ok'] and lines[1]['line']==2 and len(lines)==2, lines
+"
+check "the tap after the failure never ran" test "$("$game" prefs get DemoTaps --data-dir "$data")" = 1
+
+# Automation from standard input.
+check "automation over stdin" test "$(printf 'wait 0.1\nquit\nwait 1\n' | "$game" --headless --data-dir "$data" 2>/dev/null | wc -l)" = 2
+
+echo "$passed passed, $failures failed"
+[ "$failures" = 0 ]
