@@ -44,7 +44,7 @@ screenshot SHOT
 prefs
 SCRIPT
 sed -i "s|SHOT|$dir/shot.png|" "$dir/play.rq"
-check "script runs" test "$(exit_code "$game" --headless --data-dir "$data" --script "$dir/play.rq")" = 0
+check "script runs" test "$(exit_code "$game" --headless --scene Demo --data-dir "$data" --script "$dir/play.rq")" = 0
 check "one JSON line per command" test "$(wc -l <"$dir/out")" = 6
 check "every line is ok JSON" python3 -c "
 import json,sys
@@ -61,7 +61,7 @@ assert b[:8]==b'\x89PNG\r\n\x1a\n' and struct.unpack('>II', b[16:24])==(720,1280
 
 # Progress survives a restart; a failing command stops the script with its line.
 printf 'expect Demo/TextCount text Taps: 1\ntap Demo/Nowhere\ntap Demo/BtTap\n' >"$dir/again.rq"
-check "failing script exits 1" test "$(exit_code "$game" --headless --data-dir "$data" --script "$dir/again.rq")" = 1
+check "failing script exits 1" test "$(exit_code "$game" --headless --scene Demo --data-dir "$data" --script "$dir/again.rq")" = 1
 check "progress kept and failure line reported" python3 -c "
 import json
 lines=[json.loads(l) for l in open('$dir/out').read().splitlines()]
@@ -70,7 +70,7 @@ assert lines[0]['ok'] and not lines[1]['ok'] and lines[1]['line']==2 and len(lin
 check "the tap after the failure never ran" test "$("$game" prefs get DemoTaps --data-dir "$data")" = 1
 
 # Automation from standard input.
-check "automation over stdin" test "$(printf 'wait 0.1\nquit\nwait 1\n' | "$game" --headless --data-dir "$data" 2>/dev/null | wc -l)" = 2
+check "automation over stdin" test "$(printf 'wait 0.1\nquit\nwait 1\n' | "$game" --headless --scene Demo --data-dir "$data" 2>/dev/null | wc -l)" = 2
 
 echo "$passed passed, $failures failed"
 [ "$failures" = 0 ]

@@ -87,6 +87,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (a == "--scene") {
             if (!value(v)) return false;
             out.scene = v;
+        } else if (a == "--ads") {
+            if (!value(v)) return false;
+            if (v != "fill" && v != "nofill" && v != "fail") {
+                error = "--ads wants fill, nofill or fail, not '" + v + "'";
+                return false;
+            }
+            out.ads = v;
         } else if (a == "prefs" && !out.prefs && i == 0) {
             out.prefs = true;
             // Everything after "prefs" belongs to it, except --data-dir.
@@ -137,6 +144,7 @@ Options:
   --log-level L        debug, info (default), warning, error or off
   --scene NAME         start in this scene instead of the home screen
   --mute               no music or sound
+  --ads MODE           test adverts: fill (a video is ready, default), nofill or fail
   --help               this text
 
 Automation commands (one per line, one JSON line of reply each):

@@ -1,0 +1,110 @@
+#include "level/AnswerBoard.h"
+
+#include "core/DataManager.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/NodeTweens.h"
+#include "engine/ui/Button.h"
+#include "level/AnswerItem.h"
+
+namespace reel {
+
+using namespace engine;
+
+AnswerBoard* AnswerBoard::instance = nullptr;
+
+namespace {
+// Where the four buttons stand in the scene; two- and three-answer questions use
+// their own rows.
+constexpr Vec2 kScenePlaces[AnswerBoard::kButtons] = {{0, 360}, {0, 250}, {0, 140}, {0, 30}};
+constexpr Vec2 kTwoPlaces[2] = {{0, 300}, {0, 160}};
+constexpr Vec2 kThreePlaces[3] = {{0, 347}, {0, 234}, {0, 125}};
+constexpr float kShownScale = 0.8f;
+}  // namespace
+
+AnswerBoard::AnswerBoard() : Node("AnswerBoard") {
+    instance = this;
+    SetSize({600, 460});
+    for (int i = 0; i < kButtons; ++i) {
+        m_answerList[i] = Add<AnswerItem>("AnswerItem" + std::to_string(i + 1));
+        m_answerList[i]->SetPosition(kScenePlaces[i]);
+        m_answerList[i]->SetOrder(5);
+        m_answerList[i]->SetScale(kShownScale);
+    }
+}
+
+AnswerBoard::~AnswerBoard() {
+    if (instance == this) instance = nullptr;
+}
+
+void AnswerBoard::Show(float fDelayTime, int nOrder, bool isReply) {
+    DataManager* dm = DataManager::instance;
+    m_itemLevel = dm ? dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), nOrder) : nullptr;
+    if (!m_itemLevel) {
+        for (AnswerItem* item : m_answerList) item->SetVisible(false);
+        return;
+    }
+    const int n = std::min<int>(kButtons, static_cast<int>(m_itemLevel->Answer.size()));
+    if (!(isReply && n <= 3)) {
+        if (n == 2)
+            for (int a = 0; a < 2; ++a) m_answerList[a]->SetPosition(kTwoPlaces[a]);
+        else if (n == 3)
+            for (int a = 0; a < 3; ++a) m_answerList[a]->SetPosition(kThreePlaces[a]);
+    }
+    Random& random = Engine::Instance().GetRandom();
+    Tween sequence = Tween::Sequence().SetGuard(LifeToken()).SetId("AnswerBoard.show");
+    KillTweens("AnswerBoard.show");
+    for (int a = 0; a < kButtons; ++a) {
+        AnswerItem* item = m_answerList[a];
+        if (a >= n) {
+            item->SetVisible(false);
+            continue;
+        }
+        item->SetVisible(true);
+        item->Init(m_itemLevel->Answer[a], a == 0);
+        item->SetScale(0.0f);
+        sequence.Insert(fDelayTime, ScaleTo(*item, 0.95f, 0.4));
+        sequence.Insert(fDelayTime + 0.4, ScaleTo(*item, kShownScale, 0.2).SetEase(Ease::InOutCubic));
+        if (!isReply) {
+            // A new question puts the right answer at a random place.
+            AnswerItem* other = m_answerList[random.Range(0, n)];
+            const Vec2 p = item->Position();
+            item->SetPosition(other->Position());
+            other->SetPosition(p);
+        }
+    }
+    Play(sequence);
+}
+
+void AnswerBoard::RefreshAnswerShow() {
+    for (AnswerItem* item : m_answerList) item->RefreshAnswerButtonShow();
+}
+
+void AnswerBoard::Hint(std::function<void()> end, bool isRight) {
+    for (AnswerItem* item : m_answerList) {
+        if (item->Visible() && item->CanHint(isRight)) {
+            item->HintSelf(std::move(end), isRight);
+            return;
+        }
+    }
+}
+
+void AnswerBoard::SetAllAnswerClock() {
+    for (AnswerItem* item : m_answerList) item->SetBtEnable(false);
+}
+
+void AnswerBoard::SetAllWrongDark() {
+    for (AnswerItem* item : m_answerList)
+        if (item->Visible()) item->SetItemDark();
+}
+
+void AnswerBoard::SetInGuide(bool isInGuide) {
+    for (AnswerItem* item : m_answerList) item->SetInGuide(false);
+    if (!isInGuide) return;
+    for (AnswerItem* item : m_answerList)
+        if (item->Visible() && item->IsRight()) {
+            item->SetInGuide(true);
+            return;
+        }
+}
+
+}  // namespace reel

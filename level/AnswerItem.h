@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/ui/Node.h"
+#include "level/LevelLook.h"
+
+namespace engine {
+class Button;
+class Label;
+class Panel;
+}  // namespace engine
+
+namespace reel {
+
+// One answer button: its look, the press with its reveal, and the props used on it.
+class AnswerItem : public engine::Node {
+public:
+    static constexpr engine::Vec2 kSize{600, 116};
+
+    explicit AnswerItem(std::string name);
+    const char* TypeName() const override { return "AnswerItem"; }
+
+    void Init(const std::string& sWord, bool bRight);
+    void RefreshAnswerButtonShow();
+    void OnClickBtAnswer();
+    void HintSelf(std::function<void()> end, bool isRight);
+    bool ConsumeHint(bool isRight);
+    bool CanHint(bool isRight) const { return m_bRight == isRight && !m_bHint; }
+    bool IsRight() const { return m_bRight; }
+    void SetBtEnable(bool enable);
+    void SetItemDark();
+    void SetInGuide(bool isInGuide);
+    void SetLook(ButtonType type);
+
+    engine::Button* BtSelf() const { return m_btSelf; }
+    const std::string& Word() const { return m_sWord; }
+
+private:
+    // The prop took effect: mark the button and fade it (and, for a delete, its text).
+    void ApplyProp(bool isRight);
+
+    engine::Button* m_btSelf;
+    engine::Panel* m_imgSelf;
+    engine::Label* m_textAnswer;
+    engine::Panel* m_imgHtip;
+    bool m_bRight = false;
+    std::string m_sWord;
+    bool m_bHint = false;
+    ButtonType m_look = ButtonType::Normal;
+};
+
+}  // namespace reel

@@ -1,0 +1,126 @@
+#include "level/BtProp.h"
+
+#include "core/DataManager.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Particles.h"
+#include "level/AnswerBoard.h"
+#include "level/LevelLook.h"
+#include "level/MainManager.h"
+#include "level/TimeCount.h"
+#include "services/SdkManager.h"
+
+namespace reel {
+
+using namespace engine;
+
+namespace {
+constexpr float kSize = 108;
+}
+
+BtProp::BtProp(std::string name, PropType type, std::string icon)
+    : Button(std::move(name), Vec2{kSize, kSize}), m_type(type) {
+    auto* face = Add<Panel>("Face", Vec2{kSize, kSize}, look::kGold, kSize * 0.5f);
+    face->SetGradient(Color::Rgb(0xFFE082), Color::Rgb(0xF5A623));
+    face->SetBorder(Color::Rgb(0xFFFFFF, 0.85f), 5);
+    face->SetShadow(Panel::Shadow{Color::Rgb(0x000000, 0.4f), 10, {0, -6}});
+    Add<Label>("ImgIcon", icon, look::Text(56))->SetSize({90, 90});
+
+    m_imgCost = Add<Panel>("ImgCost", Vec2{104, 40}, look::kInk, 20);
+    m_imgCost->SetPosition({0, -56});
+    m_imgCost->SetBorder(look::kGold, 2);
+    m_textCost = m_imgCost->Add<Label>("TextCost", "", look::Text(26, look::kGold, FontWeight::Black));
+    m_textCost->SetSize({100, 36});
+
+    m_imgCount = Add<Panel>("ImgCount", Vec2{44, 44}, look::kCoral, 22);
+    m_imgCount->SetPosition({38, 38});
+    m_imgCount->SetBorder(Color::White(), 3);
+    m_textCount = m_imgCount->Add<Label>("TextCount", "", look::Text(26, Color::White(), FontWeight::Black));
+    m_textCount->SetSize({40, 40});
+
+    m_adTipsPart = Add<Panel>("AdTipsPart", Vec2{96, 40}, look::kSky, 20);
+    m_adTipsPart->SetPosition({0, 56});
+    m_adTipsPart->SetBorder(Color::White(), 2);
+    m_dropAdText = m_adTipsPart->Add<Label>("DropAdText", "", look::Text(24, Color::White(), FontWeight::Black));
+    m_dropAdText->SetSize({92, 36});
+
+    m_particle = Add<Particles>("Particle");
+    SetOnClick([this] { OnClickBtProp(); });
+}
+
+void BtProp::OnCreated() { InitUI(); }
+
+void BtProp::OnShown() {
+    EnumEventSystem::RegisterEvent(EnumEvent::Prop, OnEvent(this, &BtProp::OnPropRefresh));
+    InitUI();
+}
+
+void BtProp::OnHidden() {
+    Button::OnHidden();
+    EnumEventSystem::UnRegisterEvent(EnumEvent::Prop, OnEvent(this, &BtProp::OnPropRefresh));
+}
+
+void BtProp::OnPropRefresh(int, const EventArgs&) { InitUI(); }
+
+void BtProp::InitUI() {
+    DataManager* dm = DataManager::instance;
+    if (!dm) return;
+    int stock = 0, price = 0;
+    switch (m_type) {
+        case PropType::Hint:
+            stock = dm->GetPropHint();
+            price = dm->Settings().PropHintCost;
+            break;
+        case PropType::Time:
+            stock = dm->GetPropTime();
+            price = dm->Settings().PropTimeCost;
+            break;
+        default:
+            stock = dm->GetPropDeleteAnswer();
+            price = dm->Settings().PropDeleteCost;
+            break;
+    }
+    m_textCost->SetText("💎" + std::to_string(price));
+    m_textCount->SetText(std::to_string(stock));
+    m_imgCount->SetVisible(stock > 0);
+    m_imgCost->SetVisible(stock <= 0);
+    m_adTipsPart->SetVisible(false);
+    if (stock <= 0 && dm->GetDiamond() < price) {
+        const int n = dm->GetDropAdCount(m_type);
+        if (n > 0) {
+            m_dropAdText->SetText("AD-" + std::to_string(n));
+            m_adTipsPart->SetVisible(true);
+        }
+    }
+}
+
+void BtProp::OnClickBtProp() {
+    auto refresh = [] { EnumEventSystem::SendEvent(EnumEvent::Prop); };
+    switch (m_type) {
+        case PropType::Time:
+            SdkManager::Instance().LogEvent("level:click:time");
+            if (TimeCount::instance) TimeCount::instance->AddTime(refresh);
+            break;
+        case PropType::Hint:
+            SdkManager::Instance().LogEvent("level:click:hint");
+            if (AnswerBoard::instance) AnswerBoard::instance->Hint(refresh, true);
+            break;
+        default:
+            SdkManager::Instance().LogEvent("level:click:deleteAnswer");
+            if (AnswerBoard::instance) AnswerBoard::instance->Hint(refresh, false);
+            break;
+    }
+    if (!m_particle->Active()) {
+        BurstSettings s;
+        s.count = 16;
+        s.speedMin = 120;
+        s.speedMax = 260;
+        s.lifetime = 0.5f;
+        s.gravity = -200;
+        s.colors = {look::kGold, Color::White()};
+        m_particle->Burst(s, Engine::Instance().GetRandom());
+    }
+}
+
+}  // namespace reel

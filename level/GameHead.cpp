@@ -1,0 +1,96 @@
+#include "level/GameHead.h"
+
+#include "core/DataManager.h"
+#include "core/EnumEventSystem.h"
+#include "core/LanguageManager.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/NodeTweens.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Particles.h"
+#include "level/LevelLook.h"
+
+namespace reel {
+
+using namespace engine;
+
+GameHead* GameHead::instance = nullptr;
+
+namespace {
+constexpr float kRestY = 588;
+constexpr float kSlide = 120;
+}  // namespace
+
+GameHead::GameHead() : Node("GameHead") {
+    instance = this;
+    SetSize({720, 104});
+    m_container = Add<Node>("Container");
+    m_container->SetSize({720, 104});
+    // Out of view until Show slides it in.
+    m_container->SetPosition({0, kRestY + kSlide});
+
+    auto* diamondPill = m_container->Add<Panel>("DiamondPill", Vec2{210, 64}, Color::Rgb(0x0D1424, 0.55f), 32);
+    diamondPill->SetPosition({-222, 0});
+    diamondPill->SetBorder(Color::Rgb(0xFFFFFF, 0.15f), 2);
+    auto* icon = diamondPill->Add<Label>("DiamondImage", "💎", look::Text(44));
+    icon->SetSize({64, 64});
+    icon->SetPosition({-70, 2});
+    m_diamondImage = icon;
+    TextStyle balance = look::Text(36, look::kGold, FontWeight::Black);
+    balance.align = TextAlign::Left;
+    m_textDiamond = diamondPill->Add<Label>("TextDiamond", "0", balance);
+    m_textDiamond->SetSize({130, 60});
+    m_textDiamond->SetPosition({30, 0});
+
+    auto* levelPill = m_container->Add<Panel>("LevelPill", Vec2{240, 64}, Color::Rgb(0x0D1424, 0.55f), 32);
+    levelPill->SetBorder(Color::Rgb(0xFFFFFF, 0.15f), 2);
+    TextStyle level = look::Text(36, Color::White(), FontWeight::Black);
+    level.shadow = look::kShadow;
+    m_textLevel = levelPill->Add<Label>("TextLevel", "", level);
+    m_textLevel->SetSize({230, 60});
+
+    m_particle = m_container->Add<Particles>("Particle");
+    m_particle->SetPosition({-292, 0});
+}
+
+GameHead::~GameHead() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameHead::Init() {
+    if (DataManager::instance) m_textDiamond->SetText(std::to_string(DataManager::instance->GetDiamond()));
+    EnumEventSystem::SendEvent(EnumEvent::Prop);
+}
+
+void GameHead::Show() {
+    m_container->SetPosition({0, kRestY + kSlide});
+    Play(MoveTo(*m_container, {0, kRestY}, 0.5).SetEase(Ease::OutCubic));
+}
+
+void GameHead::Hide() { Play(MoveTo(*m_container, {0, kRestY + kSlide}, 0.5).SetEase(Ease::InCubic)); }
+
+void GameHead::SetLevel() {
+    DataManager* dm = DataManager::instance;
+    if (!dm) return;
+    const LevelItem* first = dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), 1);
+    const int number = first ? first->ID / 3 + 1 : 1;
+    m_textLevel->SetText(TextById(0) + std::to_string(number));
+}
+
+void GameHead::SetParticleState(bool bPlay) {
+    if (!bPlay) return;
+    BurstSettings s;
+    s.count = 14;
+    s.speedMin = 80;
+    s.speedMax = 220;
+    s.lifetime = 0.5f;
+    s.gravity = 0;
+    s.sizeMin = 5;
+    s.sizeMax = 10;
+    s.colors = {look::kGold, Color::White(), look::kSky};
+    m_particle->Burst(s, Engine::Instance().GetRandom());
+}
+
+Vec2 GameHead::DiamondIconPosition() const { return m_diamondImage->WorldCenter(); }
+
+}  // namespace reel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/ui/Node.h"
+
+namespace engine {
+class Button;
+class Label;
+class Particles;
+}  // namespace engine
+
+namespace reel {
+
+// The head bar: diamond balance and the level number, sliding in from the top.
+class GameHead : public engine::Node {
+public:
+    static GameHead* instance;
+
+    GameHead();
+    ~GameHead() override;
+    const char* TypeName() const override { return "GameHead"; }
+
+    // Shows the balance and tells the prop buttons to refresh.
+    void Init();
+    void Show();
+    void Hide();
+    // "Level N" with N the level's number over the whole game.
+    void SetLevel();
+    void SetParticleState(bool bPlay);
+    // Where flying diamonds land, in canvas units.
+    engine::Vec2 DiamondIconPosition() const;
+
+private:
+    engine::Node* m_container;
+    engine::Node* m_diamondImage;
+    engine::Label* m_textDiamond;
+    engine::Label* m_textLevel;
+    engine::Particles* m_particle;
+};
+
+}  // namespace reel

@@ -1,0 +1,192 @@
+#include "level/MainManager.h"
+
+#include "core/DataManager.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Panel.h"
+#include "level/AnswerBoard.h"
+#include "level/GameHead.h"
+#include "level/LevelLook.h"
+#include "level/LevelResults.h"
+#include "level/NoPropDialog.h"
+#include "level/PropButtons.h"
+#include "level/QuestionBoard.h"
+#include "level/RightDiamond.h"
+#include "level/ShowImagePanel.h"
+#include "level/TimeCount.h"
+#include "services/SdkManager.h"
+
+namespace reel {
+
+using namespace engine;
+
+MainManager* MainManager::instance = nullptr;
+
+namespace {
+// The tutorial overlay is not part of the game yet; until it is, no visit runs it.
+constexpr bool kTutorialAvailable = false;
+}  // namespace
+
+MainManager::MainManager() : Node("Main") {
+    instance = this;
+    SetSize({720, 1280});
+    int back = 0, button = 0, font = 1;
+    if (DataManager::instance) DataManager::instance->GetGameThemeType(back, button, font);
+    const Gradient bg = SceneBackground(back);
+    auto* background = Add<Panel>("Background", Vec2{720, 1280}, bg.top);
+    background->SetGradient(bg.top, bg.bottom);
+    background->SetOrder(-10);
+
+    m_showImagePanel = Add<ShowImagePanel>();
+    m_showImagePanel->SetOrder(30);
+    m_questionBoard = Add<QuestionBoard>(m_showImagePanel);
+    m_answerBoard = Add<AnswerBoard>();
+    m_answerBoard->SetPosition({-40, -580});
+    m_answerBoard->SetOrder(2);
+    m_timeCount = Add<TimeCount>();
+    m_timeCount->SetPosition({262, 452});
+    m_propButtons = Add<PropButtons>();
+    m_gameHead = Add<GameHead>();
+    m_gameHead->SetOrder(8);
+    m_rightDiamond = Add<RightDiamond>();
+    m_dialogNoProp = Add<NoPropDialog>();
+    m_levelResults = Add<LevelResults>();
+}
+
+MainManager::~MainManager() {
+    if (DataManager::instance) DataManager::instance->SetNetworkPanel({});
+    if (instance == this) instance = nullptr;
+}
+
+void MainManager::OnCreated() {
+    instance = this;
+}
+
+void MainManager::OnShown() {
+    EnumEventSystem::RegisterEvent(EnumEvent::PlayPause, OnEvent(this, &MainManager::OnPausePlay));
+    EnumEventSystem::RegisterEvent(EnumEvent::GuideStep, OnEvent(this, &MainManager::OnGuideStep));
+}
+
+void MainManager::OnHidden() {
+    EnumEventSystem::UnRegisterEvent(EnumEvent::PlayPause, OnEvent(this, &MainManager::OnPausePlay));
+    EnumEventSystem::UnRegisterEvent(EnumEvent::GuideStep, OnEvent(this, &MainManager::OnGuideStep));
+}
+
+void MainManager::OnFrame(double) {
+    // The screen starts once the catalogue is in (a bundle load may take a frame).
+    if (m_started || !DataManager::instance || !DataManager::instance->GetLevelAsset()) return;
+    m_started = true;
+    StartScreen();
+}
+
+void MainManager::StartScreen() {
+    DataManager* dm = DataManager::instance;
+    IsGuide = kTutorialAvailable && !dm->GetGuideNormal() && dm->GetCurrentChapter() == 1;
+    m_gameHead->Init();
+    m_gameHead->Show();
+    m_propButtons->Show(0.6f);
+    Show(false);
+    SdkManager::Instance().LogEvent("level:open");
+    EnumEventSystem::SendEvent(TaskEvent::TaskIconInit, EventArgs{Arg(1)});
+    dm->ShowBanner();
+    if (!dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), 1))
+        LogWarning("MainManager", "no level at chapter " + std::to_string(dm->GetCurrentChapter()) + " level " +
+                                      std::to_string(dm->GetCurrentLevel()));
+}
+
+void MainManager::Show(bool isReplay) {
+    m_gameHead->SetLevel();
+    m_timeCount->Show(0.25f);
+    m_answerBoard->Show(0.25f, m_nOrder, isReplay);
+    m_questionBoard->Show(0.25f, m_nOrder);
+}
+
+void MainManager::SetOrder(int nOrder) {
+    if (nOrder == m_nOrder) return;
+    m_nOrder = nOrder;
+    m_nWrongTimes = 0;
+}
+
+void MainManager::WhenRight() {
+    DataManager* dm = DataManager::instance;
+    if (!dm) return;
+    const int o = m_nOrder, c = dm->GetCurrentChapter(), l = dm->GetCurrentLevel();
+    if (dm->GetCurrentOrder() < o) dm->SetCurrentOrder(o);
+    EnumEventSystem::SendEvent(TaskEvent::TaskDone, EventArgs{Arg(TaskKind::NormalStart), Arg(c), Arg(l), Arg(o)});
+    EnumEventSystem::SendEvent(TaskEvent::TaskDone,
+                               EventArgs{Arg(TaskKind::NormalContinueRight), Arg(1), Arg(c), Arg(l), Arg(o)});
+    const std::string where = std::to_string(c) + "_" + std::to_string(l) + "_" + std::to_string(o);
+    SdkManager::Instance().LogEvent("level:word:" + where + ":right");
+    SdkManager::Instance().LogAchieveLevel(l, where, true);
+    if (dm->GetLevelData(c, l, o + 1)) {
+        m_nOrder = o + 1;
+        m_nWrongTimes = 0;
+        Show(false);
+    } else {
+        FinishLevel();
+    }
+}
+
+void MainManager::WhenFail() {
+    DataManager* dm = DataManager::instance;
+    if (!dm) return;
+    const int o = m_nOrder, c = dm->GetCurrentChapter(), l = dm->GetCurrentLevel();
+    EnumEventSystem::SendEvent(TaskEvent::TaskDone,
+                               EventArgs{Arg(TaskKind::NormalContinueRight), Arg(0), Arg(c), Arg(l), Arg(o)});
+    const std::string where = std::to_string(c) + "_" + std::to_string(l) + "_" + std::to_string(o);
+    SdkManager::Instance().LogEvent("level:word:" + where + ":wrong");
+    SdkManager::Instance().LogAchieveLevel(l, where, false);
+    m_showImagePanel->Hide();
+    ++m_nWrongTimes;
+    ++m_nInstertitialTime;
+    m_levelResults->OnQuestionFailed(o == 1);
+}
+
+void MainManager::FinishLevel() {
+    DataManager* dm = DataManager::instance;
+    EnumEventSystem::SendEvent(TaskEvent::TaskDone, EventArgs{Arg(TaskKind::NormalFinishLevel)});
+    dm->SetCurrentOrder(0);
+    dm->SetPicPieces(dm->GetPicPieces() + 1);
+    const bool chapterComplete = dm->GetPicPieces() % 4 == 0;
+    if (chapterComplete) EnumEventSystem::SendEvent(TaskEvent::TaskDone, EventArgs{Arg(TaskKind::ExtraStart)});
+    m_levelResults->OnLevelFinished(chapterComplete);
+    dm->PreLoadLevelImages();
+}
+
+void MainManager::ShowInterstitial() {
+    if (m_nInstertitialTime < 3) return;
+    m_nInstertitialTime = 0;
+    DataManager* dm = DataManager::instance;
+    if (dm && !dm->GetLevelCD() && SdkManager::Instance().ShowAdInterstitial({}, "chaping")) dm->SetLevelCD(true);
+}
+
+void MainManager::RefteshSceneThemeShow() {
+    m_questionBoard->RefreshQuestionTheme();
+    m_answerBoard->RefreshAnswerShow();
+}
+
+void MainManager::OnPausePlay(int, const EventArgs& param) {
+    if (!TimeCount::instance) return;
+    TimeCount::instance->m_bRunning = param.empty() || ArgInt(param, 0, 0) == 0;
+}
+
+void MainManager::OnGuideStep(int key, const EventArgs& param) {
+    if (key != static_cast<int>(EnumEvent::GuideStep) || param.empty()) return;
+    DataManager* dm = DataManager::instance;
+    if (!dm) return;
+    // The overlay steps arrive with the tutorial; the stored progress is kept here.
+    switch (ArgInt(param, 0, 0)) {
+        case 4:
+            m_answerBoard->SetInGuide(false);
+            dm->SetGuideNormalStep(5);
+            break;
+        case 7: dm->SetGuideNormalStep(7); break;
+        case 9:
+            dm->SetGuideNormalStep(9);
+            dm->SetGuideNormal(true);
+            IsGuide = false;
+            break;
+        default: break;
+    }
+}
+
+}  // namespace reel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/ui/Node.h"
+
+namespace engine {
+class Label;
+class Panel;
+}  // namespace engine
+
+namespace reel {
+
+// Offers a video when a hint or delete can be paid neither from stock nor with
+// diamonds. The countdown stands still while it is open.
+class NoPropDialog : public engine::Node {
+public:
+    static NoPropDialog* instance;
+
+    NoPropDialog();
+    ~NoPropDialog() override;
+    const char* TypeName() const override { return "NoPropDialog"; }
+
+    // type: the PropType of the prop (1002 hint, else delete).
+    void Show(int type, std::function<void()> VideoEvent);
+    void Hide();
+    void OnClickBtClose();
+    void OnClickBtVideo();
+
+    void OnShown() override;
+    void OnHidden() override;
+
+private:
+    engine::Panel* m_card;
+    engine::Label* m_tipsText;
+    engine::Label* m_freeText;
+    std::function<void()> VideoSuccessEvent;
+};
+
+}  // namespace reel
