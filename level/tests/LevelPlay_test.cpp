@@ -1,0 +1,230 @@
+// Level play driven as a player would: through the automation driver on a headless
+// engine, with a small catalogue written by the test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/DataManager.h"
+#include "core/EDTCommon.h"
+#include "core/LanguageManager.h"
+#include "engine/app/AutomationDriver.h"
+#include "engine/base/Paths.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/KeyValueStore.h"
+#include "level/MainManager.h"
+#include "services/SdkManager.h"
+#include "services/TestVideoOverlay.h"
+
+namespace reel {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Two chapters of text-only questions whose right answer is "Film <id>".
+json MakeCatalogue() {
+    json list = json::array();
+    int id = 0;
+    for (int c = 1; c <= 2; ++c)
+        for (int l = 1; l <= 4; ++l)
+            for (int o = 1; o <= 3; ++o, ++id)
+                list.push_back({{"ID", id},
+                                {"Chapter", c},
+                                {"Level", l},
+                                {"Order", o},
+                                {"Tips", "Question " + std::to_string(id)},
+                                {"Answer", {"Film " + std::to_string(id), "Wrong A", "Wrong B", "Wrong C"}},
+                                {"Diamond", 2},
+                                {"ImageTips", ""}});
+    return {{"EnglishLevel", {{"LevelList", list}}}};
+}
+
+class LevelPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("rq-level-" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        const fs::path assets = m_dir / "assets";
+        fs::create_directories(assets / "LvAssets");
+        fs::create_directories(assets / "config");
+        fs::create_directory_symlink(fs::path(REEL_ASSETS_DIR) / "fonts", assets / "fonts");
+        fs::copy_file(fs::path(REEL_SOURCE_DIR) / "content" / "config" / "texts.json", assets / "config" / "texts.json");
+        const std::string text = MakeCatalogue().dump();
+        engine::Random random(3);
+        const auto bundle = EDTCommon::EncryptionFile(
+            EDTCommon::KEY(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 9, random);
+        ASSERT_TRUE(engine::WriteFileAtomic(assets / "LvAssets" / "englishlevel", bundle));
+        StartGame();
+    }
+
+    void StartGame() {
+        engine::EngineOptions options;
+        options.headless = true;
+        options.assetsDir = m_dir / "assets";
+        options.dataDir = m_dir / "data";
+        options.seed = 5;
+        options.offline = true;
+        options.now = engine::ParseLocalIso("2026-12-23T10:00:00");
+        m_engine = engine::Engine::Create(options);
+        ASSERT_TRUE(m_engine);
+        SdkManager::Instance().SetAdsMode(AdsMode::Fill);
+        m_engine->Scenes().AddPersistent<TestVideoOverlay>();
+        DataManager::Create("file://" + (m_dir / "no-content").string());
+        LanguageManager::Create();
+        DataManager::instance->InitGameInfo();
+        m_engine->Scenes().Register("Main", [] { return std::make_unique<MainManager>(); });
+        m_engine->Scenes().Load("Main");
+        engine::Engine* e = m_engine.get();
+        m_driver = std::make_unique<engine::AutomationDriver>(*e, [e](double s) {
+            for (long i = 0; i < static_cast<long>(std::ceil(s * 60 - 1e-9)); ++i) e->Step(1.0 / 60);
+        });
+        Run("wait 1.2");
+    }
+
+    void Restart() {
+        m_driver.reset();
+        m_engine.reset();
+        StartGame();
+    }
+
+    void TearDown() override {
+        m_driver.reset();
+        m_engine.reset();
+        fs::remove_all(m_dir);
+    }
+
+    json Run(const std::string& line) {
+        json reply = m_driver->Execute(line);
+        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
+        return reply;
+    }
+
+    std::string Text(const std::string& path) { return Run("find " + path)["node"]["text"].get<std::string>(); }
+
+    // The answer button showing `title`.
+    std::string ButtonWith(const std::string& title) {
+        for (int i = 1; i <= 4; ++i) {
+            const std::string item = "Main/AnswerBoard/AnswerItem" + std::to_string(i);
+            const json reply = m_driver->Execute("find " + item + "/BtSelf/TextAnswer");
+            if (reply["ok"] && reply["node"]["visible"] && reply["node"]["text"] == title) return item + "/BtSelf";
+        }
+        ADD_FAILURE() << "no button shows " << title;
+        return "Main/AnswerBoard/AnswerItem1/BtSelf";
+    }
+
+    // Answers the shown question of the stored position right, reading the catalogue.
+    void AnswerRight(int order) {
+        DataManager* dm = DataManager::instance;
+        const LevelItem* item = dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), order);
+        ASSERT_NE(item, nullptr);
+        Run("tap " + ButtonWith(item->Answer[0]));
+        Run("wait 1.5");
+    }
+
+    // A stored number, with the store's own default when the game never wrote it.
+    int Pref(const char* key) {
+        static const std::map<std::string, int> defaults = {{"Diamond", 500},          {"EnglishCurrentChapter", 1},
+                                                            {"EnglishCurrentLevel", 1}, {"EnglishCurrentOrder", 0},
+                                                            {"PicPieces", 0},          {"PropHint", 1},
+                                                            {"PropDeleteAnswer", 1}};
+        return m_engine->Store().GetInt(key, defaults.at(key));
+    }
+
+    fs::path m_dir;
+    std::unique_ptr<engine::Engine> m_engine;
+    std::unique_ptr<engine::AutomationDriver> m_driver;
+};
+
+TEST_F(LevelPlayTest, AnsweringALevelRightPaysAdvancesAndAddsAPiece) {
+    EXPECT_EQ(Text("Main/GameHead/Container/LevelPill/TextLevel"), "Level 1");
+    EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 0");
+    for (int order = 1; order <= 3; ++order) AnswerRight(order);
+    Run("wait 1");  // the next level loads
+
+    EXPECT_EQ(Pref("Diamond"), 500 + 3 * 2);
+    EXPECT_EQ(Pref("EnglishCurrentChapter"), 1);
+    EXPECT_EQ(Pref("EnglishCurrentLevel"), 2);
+    EXPECT_EQ(Pref("EnglishCurrentOrder"), 0);
+    EXPECT_EQ(Pref("PicPieces"), 1);
+    EXPECT_EQ(Text("Main/GameHead/Container/LevelPill/TextLevel"), "Level 2");
+    EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 3");
+
+    // Progress survives a restart of the game.
+    Restart();
+    EXPECT_EQ(Text("Main/GameHead/Container/LevelPill/TextLevel"), "Level 2");
+    EXPECT_EQ(Text("Main/GameHead/Container/DiamondPill/TextDiamond"), "506");
+}
+
+TEST_F(LevelPlayTest, FourthLevelMovesIntoTheNextChapter) {
+    for (int level = 1; level <= 4; ++level) {
+        for (int order = 1; order <= 3; ++order) AnswerRight(order);
+        Run("wait 1");
+    }
+    EXPECT_EQ(Pref("EnglishCurrentChapter"), 2);
+    EXPECT_EQ(Pref("EnglishCurrentLevel"), 1);
+    EXPECT_EQ(Pref("PicPieces"), 4);
+    EXPECT_EQ(Text("Main/GameHead/Container/LevelPill/TextLevel"), "Level 5");
+}
+
+TEST_F(LevelPlayTest, ATimeOutIsAWrongAnswerAndTheQuestionIsPlayedAgain) {
+    AnswerRight(1);
+    EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 1");
+    Run("wait 21");  // past the 20-second countdown
+    EXPECT_EQ(Pref("Diamond"), 502) << "a time-out pays nothing";
+    EXPECT_EQ(Pref("EnglishCurrentOrder"), 1);
+    EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 1") << "the same question again";
+    EXPECT_EQ(Text("Main/TimeCount/Container/ImgTen") + Text("Main/TimeCount/Container/ImgOne"), "20");
+    std::ifstream analytics(m_dir / "data" / "analytics.jsonl");
+    const std::string log((std::istreambuf_iterator<char>(analytics)), {});
+    EXPECT_NE(log.find("\"level:word:1_1_2:wrong\""), std::string::npos);
+}
+
+TEST_F(LevelPlayTest, PressingDuringTheRevealDoesNothing) {
+    Run("tap " + ButtonWith("Wrong A"));
+    const json second = m_driver->Execute("tap " + ButtonWith("Film 0"));
+    EXPECT_FALSE(second["ok"]) << "the board locks at the first press";
+    Run("wait 1.5");
+    EXPECT_EQ(Pref("Diamond"), 500);
+    EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 0");
+}
+
+TEST_F(LevelPlayTest, PropsFromStockThenDiamondsThenVideo) {
+    // Delete: the one in stock fades the first wrong answer in catalogue order.
+    Run("tap Main/PropButtons/BtPropDelete");
+    EXPECT_EQ(Pref("PropDeleteAnswer"), 0);
+    // Hint: the one in stock answers right.
+    Run("tap Main/PropButtons/BtPropHint");
+    EXPECT_EQ(Pref("PropHint"), 0);
+    Run("wait 1.5");
+    EXPECT_EQ(Pref("Diamond"), 502);
+    EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 1");
+
+    // With no stock, a hint costs diamonds.
+    const int price = DataManager::instance->Settings().PropHintCost;
+    Run("tap Main/PropButtons/BtPropHint");
+    Run("wait 1.5");
+    EXPECT_EQ(Pref("Diamond"), 502 - price + 2);
+
+    // With no diamonds either, the no-prop offer plays a video and the hint applies.
+    m_engine->Store().SetInt("Diamond", 0);
+    Run("tap Main/PropButtons/BtPropHint");
+    Run("expect Main/NoPropDialog visible true");
+    Run("tap Main/NoPropDialog/Card/BtVideo");
+    Run("expect TestVideo visible true");
+    Run("wait 5.2");
+    Run("expect TestVideo visible false");
+    Run("expect Main/NoPropDialog visible false");
+    EXPECT_EQ(DataManager::instance->GetDropAdCount(PropType::Hint), 2);
+    Run("wait 1.5");
+    EXPECT_EQ(Pref("Diamond"), 2) << "the video hint answered right";
+}
+
+}  // namespace
+}  // namespace reel
