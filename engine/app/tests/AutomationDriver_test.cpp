@@ -10,6 +10,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 
@@ -38,6 +39,9 @@ std::unique_ptr<Node> MakeTestScene() {
     auto* cover = root->Add<Panel>("Cover", Vec2{200, 200}, Color::Rgb(0x0000FF));
     cover->SetPosition({0, 100});
     cover->SetBlocksInput(true);
+    auto* field = root->Add<InputField>("Field", Vec2{400, 80}, TextStyle{});
+    field->SetPosition({0, 500});
+    field->SetMaxLength(6);
     return root;
 }
 
@@ -93,6 +97,18 @@ TEST_F(AutomationDriverTest, TapChangesTheSceneAndDumpShowsIt) {
     EXPECT_EQ(go["rect"], json::parse("[-150,-260,300,120]"));
     EXPECT_TRUE(Run("expect Test/BtGo rect [-150, -260, 300, 120]")["ok"]);
     EXPECT_TRUE(Run("expect Test/BtHidden visible false")["ok"]);
+}
+
+TEST_F(AutomationDriverTest, TypingGoesToTheTappedField) {
+    EXPECT_FALSE(Run("type early")["ok"]) << "no field has the focus yet";
+    EXPECT_TRUE(Run("tap Test/Field")["ok"]);
+    EXPECT_TRUE(Run("type héllowörld")["ok"]);
+    EXPECT_TRUE(Run("expect Test/Field text héllow")["ok"]) << "cut at six characters, whole code points";
+    EXPECT_TRUE(Run("key Backspace")["ok"]);
+    EXPECT_TRUE(Run("key Backspace")["ok"]);
+    EXPECT_TRUE(Run("expect Test/Field text héll")["ok"]);
+    EXPECT_TRUE(Run("tap Test/BtGo")["ok"]);
+    EXPECT_FALSE(Run("type more")["ok"]) << "pressing elsewhere takes the focus away";
 }
 
 TEST_F(AutomationDriverTest, CommandsThatMustFail) {
