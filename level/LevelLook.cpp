@@ -47,14 +47,5 @@ Gradient SceneBackground(int themeId) {
     return kBackgrounds[(themeId % n + n) % n];
 }
 
-namespace look {
-engine::TextStyle Text(float size, engine::Color color, engine::FontWeight weight) {
-    engine::TextStyle style;
-    style.size = size;
-    style.color = color;
-    style.weight = weight;
-    return style;
-}
-}  // namespace look
 
 }  // namespace reel

@@ -4,6 +4,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/render/TextRenderer.h"
+#include "home/dialogs/UiLook.h"
 
 namespace reel {
 
@@ -27,17 +28,5 @@ int AnswerButtonThemeCount();
 // Background of the level screen by background theme id.
 Gradient SceneBackground(int themeId);
 
-namespace look {
-inline constexpr engine::Color kInk = engine::Color::Rgb(0x1B2440);
-inline constexpr engine::Color kCream = engine::Color::Rgb(0xFFF8EC);
-inline constexpr engine::Color kGold = engine::Color::Rgb(0xFFD54A);
-inline constexpr engine::Color kCoral = engine::Color::Rgb(0xFF6B6B);
-inline constexpr engine::Color kMint = engine::Color::Rgb(0x3DDC97);
-inline constexpr engine::Color kSky = engine::Color::Rgb(0x5AA9FF);
-inline constexpr engine::Color kShadow = engine::Color::Rgb(0x000000, 0.35f);
-
-engine::TextStyle Text(float size, engine::Color color = engine::Color::White(),
-                       engine::FontWeight weight = engine::FontWeight::Bold);
-}  // namespace look
 
 }  // namespace reel
