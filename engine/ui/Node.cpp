@@ -168,6 +168,15 @@ Affine Node::WorldTransform() const {
     return m;
 }
 
+Color Node::WorldTint() const {
+    Color c = m_tint;
+    for (const Node* p = m_parent; p; p = p->m_parent) {
+        const Color t = p->m_tint;
+        c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+    }
+    return c;
+}
+
 Rect Node::WorldBounds() const {
     const Affine w = WorldTransform();
     const float hx = m_size.x * 0.5f, hy = m_size.y * 0.5f;

@@ -110,11 +110,18 @@ public:
     void SetInteractable(bool on) { m_interactable = on; }
     bool BlocksInput() const { return m_blocksInput; }
     void SetBlocksInput(bool on) { m_blocksInput = on; }
+    // Drawn (and hit) in a pass of its own above the rest of its root's tree, at its
+    // Order among the other nodes that do so: how a tutorial raises one button above
+    // a dimming overlay while its siblings stay beneath.
+    bool SortingOverride() const { return m_sortingOverride; }
+    void SetSortingOverride(bool on) { m_sortingOverride = on; }
     bool ClipsChildren() const { return m_clipChildren; }
     void SetClipsChildren(bool on) { m_clipChildren = on; }
 
     Affine LocalTransform() const;
     Affine WorldTransform() const;
+    // The product of this node's and its ancestors' tints.
+    Color WorldTint() const;
     Vec2 LocalToWorld(Vec2 p) const { return WorldTransform().Apply(p); }
     Vec2 WorldToLocal(Vec2 p) const { return WorldTransform().Inverse().Apply(p); }
     // Axis-aligned bounds of the node's box in canvas units.
@@ -180,6 +187,7 @@ private:
     bool m_interactable = false;
     bool m_blocksInput = false;
     bool m_clipChildren = false;
+    bool m_sortingOverride = false;
     bool m_destroyed = false;
     bool m_liveRoot = false;
     bool m_created = false;

@@ -91,6 +91,28 @@ TEST(HitTest, OrderBeatsInsertionAndRotationIsRespected) {
     EXPECT_EQ(s.Hit({-90, 0}), nullptr);
 }
 
+TEST(HitTest, RaisedNodesSitAboveAnOverlayWhileTheirSiblingsStayBeneath) {
+    Screen s;
+    // A tutorial-style overlay drawn in the raised pass above the whole tree.
+    auto* overlay = s.root.Add<Node>("Overlay");
+    overlay->SetSize({720, 1280});
+    overlay->SetBlocksInput(true);
+    overlay->SetSortingOverride(true);
+    overlay->SetOrder(15);
+    EXPECT_EQ(s.Hit({-50, 0}), overlay);
+    EXPECT_EQ(s.Hit({60, 0}), overlay);
+
+    // Raising the card's button lifts it alone, although its parent stays beneath.
+    s.under->SetSortingOverride(true);
+    s.under->SetOrder(20);
+    EXPECT_EQ(s.Hit({-50, 0}), s.under);
+    EXPECT_EQ(s.Hit({60, 0}), s.under) << "raised above the later sibling BtOver too";
+    EXPECT_EQ(s.Hit({150, 0}), overlay);
+
+    s.under->SetOrder(10);  // below the overlay's order: covered again
+    EXPECT_EQ(s.Hit({-50, 0}), overlay);
+}
+
 TEST(PointerInput, ClickNeedsReleaseInsideAndIsBlockedByBackdrop) {
     Screen s;
     PointerInput input([&] { return std::vector<Node*>{&s.root}; });
