@@ -48,7 +48,7 @@ constexpr int kDropAdPerDay = 3;
 
 engine::KeyValueStore& Store() { return engine::Engine::Instance().Store(); }
 
-int Store(const char* key, int fallback) { return Store().GetInt(key, fallback); }
+int ReadInt(const char* key, int fallback) { return Store().GetInt(key, fallback); }
 
 std::string DropAdKey(int type) { return "drop" + std::string(PropTypeName(type)) + "adcount"; }
 
@@ -112,23 +112,23 @@ void DataManager::WriteString(const char* key, const std::string& value, bool fl
     if (cloud) SdkManager::Instance().SavePlayerData(key, value);
 }
 
-int DataManager::GetDiamond() const { return Store(kDiamond, 500); }
+int DataManager::GetDiamond() const { return ReadInt(kDiamond, 500); }
 void DataManager::SetDiamond(int value) { WriteInt(kDiamond, value, true, true); }
-int DataManager::GetPropTime() const { return Store(kPropTime, 1); }
+int DataManager::GetPropTime() const { return ReadInt(kPropTime, 1); }
 void DataManager::SetPropTime(int value) { WriteInt(kPropTime, value, true, true); }
-int DataManager::GetPropHint() const { return Store(kPropHint, 1); }
+int DataManager::GetPropHint() const { return ReadInt(kPropHint, 1); }
 void DataManager::SetPropHint(int value) { WriteInt(kPropHint, value, true, true); }
-int DataManager::GetPropDeleteAnswer() const { return Store(kPropDeleteAnswer, 1); }
+int DataManager::GetPropDeleteAnswer() const { return ReadInt(kPropDeleteAnswer, 1); }
 void DataManager::SetPropDeleteAnswer(int value) { WriteInt(kPropDeleteAnswer, value, true, true); }
-int DataManager::GetCurrentChapter() const { return Store(kCurrentChapter, 1); }
+int DataManager::GetCurrentChapter() const { return ReadInt(kCurrentChapter, 1); }
 void DataManager::SetCurrentChapter(int value) { WriteInt(kCurrentChapter, value, true, true); }
-int DataManager::GetCurrentLevel() const { return Store(kCurrentLevel, 1); }
+int DataManager::GetCurrentLevel() const { return ReadInt(kCurrentLevel, 1); }
 void DataManager::SetCurrentLevel(int value) { WriteInt(kCurrentLevel, value, true, true); }
-int DataManager::GetCurrentOrder() const { return Store(kCurrentOrder, 0); }
+int DataManager::GetCurrentOrder() const { return ReadInt(kCurrentOrder, 0); }
 void DataManager::SetCurrentOrder(int value) { WriteInt(kCurrentOrder, value, true, true); }
-int DataManager::GetPicPieces() const { return Store(kPicPieces, 0); }
+int DataManager::GetPicPieces() const { return ReadInt(kPicPieces, 0); }
 void DataManager::SetPicPieces(int value) { WriteInt(kPicPieces, value, true, true); }
-int DataManager::GetDialyRewarded() const { return Store(kDialyRewarded, 0); }
+int DataManager::GetDialyRewarded() const { return ReadInt(kDialyRewarded, 0); }
 void DataManager::SetDialyRewarded(int value) { WriteInt(kDialyRewarded, value, true, true); }
 std::string DataManager::GetDialyRewardedTime() const { return Store().GetString(kDialyRewardedTime, ""); }
 void DataManager::SetDialyRewardedTime(const std::string& value) { WriteString(kDialyRewardedTime, value, true, true); }
@@ -136,23 +136,23 @@ std::string DataManager::GetLastHomeInterstitialTime() const { return Store().Ge
 void DataManager::SetLastHomeInterstitialTime(const std::string& value) {
     WriteString(kLastHomeInterstitialTime, value, true, true);
 }
-bool DataManager::GetFacebookGoldReceived() const { return Store(kFacebookGoldReceived, 0) == 1; }
+bool DataManager::GetFacebookGoldReceived() const { return ReadInt(kFacebookGoldReceived, 0) == 1; }
 void DataManager::SetFacebookGoldReceived(bool value) { WriteInt(kFacebookGoldReceived, value ? 1 : 0, true, true); }
 bool DataManager::GetGuideNormal() const {
-    return !CurrentLanguageGuideEnabled() || Store(kGuideNormal, 0) == 1;
+    return !CurrentLanguageGuideEnabled() || ReadInt(kGuideNormal, 0) == 1;
 }
 void DataManager::SetGuideNormal(bool value) { WriteInt(kGuideNormal, value ? 1 : 0, true, true); }
-int DataManager::GetGuideNormalStep() const { return Store(kGuideNormalStep, 0); }
+int DataManager::GetGuideNormalStep() const { return ReadInt(kGuideNormalStep, 0); }
 void DataManager::SetGuideNormalStep(int value) { WriteInt(kGuideNormalStep, value, true, true); }
-bool DataManager::GetGuideChallenge() const { return Store(kGuideChallenge, 0) == 1; }
+bool DataManager::GetGuideChallenge() const { return ReadInt(kGuideChallenge, 0) == 1; }
 void DataManager::SetGuideChallenge(bool value) { WriteInt(kGuideChallenge, value ? 1 : 0, true, true); }
-int DataManager::GetGuideChallengeStep() const { return Store(kGuideChallengeStep, 0); }
+int DataManager::GetGuideChallengeStep() const { return ReadInt(kGuideChallengeStep, 0); }
 void DataManager::SetGuideChallengeStep(int value) { WriteInt(kGuideChallengeStep, value, true, true); }
-bool DataManager::GetIsShowVideoDialog() const { return Store(kIsShowVideoDialog, 0) == 1; }
+bool DataManager::GetIsShowVideoDialog() const { return ReadInt(kIsShowVideoDialog, 0) == 1; }
 void DataManager::SetIsShowVideoDialog(bool value) { WriteInt(kIsShowVideoDialog, value ? 1 : 0, false, true); }
-bool DataManager::GetIsFirstWeek() const { return Store(kFirstWeek, 0) == 0; }
+bool DataManager::GetIsFirstWeek() const { return ReadInt(kFirstWeek, 0) == 0; }
 void DataManager::SetIsFirstWeek(bool value) { WriteInt(kFirstWeek, value ? 1 : 0, false, true); }
-bool DataManager::GetDialyHeadIconState() const { return Store(kDialyHeadIcon, 0) == 1; }
+bool DataManager::GetDialyHeadIconState() const { return ReadInt(kDialyHeadIcon, 0) == 1; }
 void DataManager::SetDialyHeadIconState(bool value) { WriteInt(kDialyHeadIcon, value ? 1 : 0, false, true); }
 std::string DataManager::GetNativeResVer() const { return Store().GetString(kNativeResVer, m_settings.ResNativeVer); }
 void DataManager::SetNativeResVer(const std::string& value) { WriteString(kNativeResVer, value, true, false); }
@@ -220,9 +220,9 @@ void DataManager::MinusDropAdCount(int type) {
 // --- Themes ---
 
 void DataManager::GetGameThemeType(int& backId, int& buttonId, int& fontId) const {
-    backId = Store(kThemeBack, 0);
-    buttonId = Store(kThemeButton, 0);
-    fontId = Store(kThemeFont, 1);
+    backId = ReadInt(kThemeBack, 0);
+    buttonId = ReadInt(kThemeButton, 0);
+    fontId = ReadInt(kThemeFont, 1);
 }
 
 void DataManager::SetThemeBackId(int index) { Store().SetInt(kThemeBack, index); }
@@ -230,7 +230,7 @@ void DataManager::SetThemeButtonId(int index) { Store().SetInt(kThemeButton, ind
 void DataManager::SetThemeFontId(int index) { Store().SetInt(kThemeFont, index); }
 
 void DataManager::GetGamrThemeFontColor(engine::Color& textColor, engine::Color& outlineColor) const {
-    const int font = Store(kThemeFont, 1);
+    const int font = ReadInt(kThemeFont, 1);
     auto pick = [font](const std::vector<engine::Color>& colors, engine::Color fallback) {
         return (font >= 0 && font < static_cast<int>(colors.size())) ? colors[static_cast<std::size_t>(font)] : fallback;
     };

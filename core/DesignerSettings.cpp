@@ -83,11 +83,12 @@ DesignerSettings DesignerSettings::Defaults() {
         s.AchievementSpriteArray.push_back("achievement_" + std::to_string(i));
         s.AchievementGraySpriteArray.push_back("achievement_gray_" + std::to_string(i));
     }
-    // Font themes: 0 warm ink, 1 white on dark (the default), 2 gold, 3 ice.
-    s.ThemeFontTextColor = {engine::Color::Rgb(0x3B2A1A), engine::Color::Rgb(0xFFFFFF), engine::Color::Rgb(0xFFD54A),
-                            engine::Color::Rgb(0xDFF4FF)};
-    s.ThemeFontOutLineColor = {engine::Color::Rgb(0xFFF3DC), engine::Color::Rgb(0x1B1F2A),
-                               engine::Color::Rgb(0x5A3A00), engine::Color::Rgb(0x163A5C)};
+    // Font themes: 0 white on dark, 1 dark ink on the light cards (the default), 2 gold,
+    // 3 navy on ice.
+    s.ThemeFontTextColor = {engine::Color::Rgb(0xFFFFFF), engine::Color::Rgb(0x2B2A33), engine::Color::Rgb(0xFFD54A),
+                            engine::Color::Rgb(0x12355B)};
+    s.ThemeFontOutLineColor = {engine::Color::Rgb(0x1B1F2A), engine::Color::Rgb(0xFFF8EC),
+                               engine::Color::Rgb(0x5A3A00), engine::Color::Rgb(0xDFF4FF)};
     return s;
 }
 

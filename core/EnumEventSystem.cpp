@@ -101,7 +101,7 @@ std::mutex EnumEventSystem::mLock;
 
 EnumEventSystem& EnumEventSystem::Instance() {
     std::lock_guard<std::mutex> lock(mLock);
-    if (!mInstance) mInstance.reset(new EnumEventSystem());
+    if (!mInstance) mInstance = std::make_unique<EnumEventSystem>(Passkey{});
     return *mInstance;
 }
 

@@ -185,7 +185,15 @@ public:
     static bool SendEvent(EventKey key, const EventArgs& args);
 
 private:
-    EnumEventSystem() = default;
+    struct Passkey {
+        explicit Passkey() = default;
+    };
+
+public:
+    // Only Instance makes one.
+    explicit EnumEventSystem(Passkey) {}
+
+private:
 
     // shared_ptr: a firing keeps its list alive even if a handler calls OnRecycled.
     std::map<int, std::shared_ptr<ListenerWrap>> mAllListenerMap;

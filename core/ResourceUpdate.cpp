@@ -66,11 +66,9 @@ void ResourceUpdate::OnManifest(const std::vector<std::uint8_t>& body) {
 void ResourceUpdate::LoadRomateRes(const std::string& resPath) {
     // The manifest comes from outside: a path may only name a file inside the update folder.
     const auto target = engine::ConfinedPath(m_places.UpdateDir(), resPath, kTag);
-    if (!target) {
-        // Left in the list, so the version does not advance on a broken manifest.
-        engine::LogWarning(kTag, "manifest path '" + resPath + "' leaves the update folder; not downloaded");
-        return;
-    }
+    // A refused path (logged by ConfinedPath) stays in the list, so a broken manifest
+    // never advances the version.
+    if (!target) return;
     const std::string url = m_places.RemoteRoot() + "/" + resPath;
     engine::Engine::Instance().Web().Get(
         url, [this, life = m_ownerLife, resPath, file = *target](const engine::WebResponse& response) {

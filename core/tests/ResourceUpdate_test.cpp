@@ -2,6 +2,8 @@
 
 #include "core/tests/CoreTestSupport.h"
 
+#include <set>
+
 namespace reel {
 namespace {
 
@@ -93,6 +95,17 @@ TEST_F(ResourceUpdateTest, PathsThatLeaveTheUpdateFolderAreRefused) {
     }
     Manifest({{"ResVer", "4"}, {"ResList", list}});
     server.Serve("ok/file.txt", Bytes("fine"));
+    auto filesOutsideTheUpdateFolder = [&] {
+        std::set<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(m_root)) {
+            const auto rel = fs::relative(entry.path(), m_root).generic_string();
+            if (entry.is_regular_file() && rel.rfind("data/upd/", 0) != 0 && rel.rfind("data/prefs.db", 0) != 0)
+                files.insert(rel);
+        }
+        files.erase("data/analytics.jsonl");
+        return files;
+    };
+    const auto before = filesOutsideTheUpdateFolder();
     Start();
     ASSERT_TRUE(PumpUntil([&] { return fs::exists(m_data / "upd" / "ok" / "file.txt"); }));
     Settle();
@@ -100,15 +113,10 @@ TEST_F(ResourceUpdateTest, PathsThatLeaveTheUpdateFolderAreRefused) {
         SCOPED_TRACE(p);
         EXPECT_FALSE(server.WasAsked(p));
     }
-    // Nothing landed anywhere but the update folder.
-    std::vector<std::string> outside;
-    for (const auto& entry : fs::recursive_directory_iterator(m_root)) {
-        const auto rel = fs::relative(entry.path(), m_root).generic_string();
-        if (entry.is_regular_file() && rel.rfind("data/upd/", 0) != 0 && rel.rfind("assets/", 0) != 0 &&
-            rel.rfind("data/prefs.db", 0) != 0 && rel != "data/analytics.jsonl")
-            outside.push_back(rel);
-    }
-    EXPECT_TRUE(outside.empty()) << ::testing::PrintToString(outside);
+    EXPECT_EQ(filesOutsideTheUpdateFolder(), before);
+    EXPECT_FALSE(fs::exists(m_data / "x"));
+    EXPECT_FALSE(fs::exists(m_data / "b"));
+    EXPECT_FALSE(fs::exists(absolute));
     EXPECT_EQ(dm->GetNativeResVer(), "1");  // a manifest with refused paths never completes
 }
 
@@ -125,6 +133,7 @@ TEST_F(ResourceUpdateTest, ADamagedDownloadedBundleFallsBackToThePackagedOne) {
     };
     Engine().Web().SetOffline(true);
     Start();
+    Settle();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         levelAssets.posts.clear();
