@@ -9,6 +9,7 @@
 #include "engine/ui/Panel.h"
 #include "level/AnswerBoard.h"
 #include "level/GameHead.h"
+#include "level/GuideManager.h"
 #include "level/MainManager.h"
 #include "level/NoPropDialog.h"
 #include "level/QuestionBoard.h"
@@ -84,6 +85,9 @@ void AnswerItem::SetBtEnable(bool enable) {
 void AnswerItem::OnClickBtAnswer() {
     AnswerBoard* board = AnswerBoard::instance;
     if (TimeCount::instance) TimeCount::instance->m_bRunning = false;
+    // In the tutorial a right answer repeats the handling of the stored step.
+    if (m_bRight && GuideManager::Instance && GuideManager::Instance->IsNormalGuide && DataManager::instance)
+        EnumEventSystem::SendEvent(EnumEvent::GuideStep, DataManager::instance->GetGuideNormalStep());
     if (board) board->SetAllAnswerClock();
     SetLook(ButtonType::Between);
 
@@ -165,6 +169,15 @@ void AnswerItem::SetItemDark() {
     Play(TintTo(*m_btSelf, m_bRight ? Color::White() : kGreyed, 0.2));
 }
 
-void AnswerItem::SetInGuide(bool isInGuide) { SetOrder(isInGuide ? 20 : 5); }
+void AnswerItem::SetInGuide(bool isInGuide) {
+    RaiseAboveGuide(*this, isInGuide, 5);
+    if (!GuideManager::Instance) return;
+    if (isInGuide) {
+        const Rect r = WorldBounds();
+        GuideManager::Instance->ShowHand(r.x + r.w * 0.72f, r.y + r.h * 0.35f, 0, false);
+    } else {
+        GuideManager::Instance->HideHand();
+    }
+}
 
 }  // namespace reel

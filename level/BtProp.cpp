@@ -6,6 +6,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Particles.h"
 #include "level/AnswerBoard.h"
+#include "level/GuideManager.h"
 #include "level/LevelLook.h"
 #include "level/MainManager.h"
 #include "level/TimeCount.h"
@@ -103,6 +104,11 @@ void BtProp::OnClickBtProp() {
             if (TimeCount::instance) TimeCount::instance->AddTime(refresh);
             break;
         case PropType::Hint:
+            if (MainManager::instance && MainManager::instance->IsGuide && DataManager::instance &&
+                DataManager::instance->GetGuideNormalStep() == 8) {
+                RaiseAboveGuide(*this, false, 1);
+                EnumEventSystem::SendEvent(EnumEvent::GuideStep, 9);
+            }
             SdkManager::Instance().LogEvent("level:click:hint");
             if (AnswerBoard::instance) AnswerBoard::instance->Hint(refresh, true);
             break;

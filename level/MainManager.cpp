@@ -2,9 +2,11 @@
 
 #include "core/DataManager.h"
 #include "engine/base/Log.h"
+#include "engine/tween/Routines.h"
 #include "engine/ui/Panel.h"
 #include "level/AnswerBoard.h"
 #include "level/GameHead.h"
+#include "level/GuideManager.h"
 #include "level/LevelLook.h"
 #include "level/LevelResults.h"
 #include "level/NoPropDialog.h"
@@ -20,11 +22,6 @@ namespace reel {
 using namespace engine;
 
 MainManager* MainManager::instance = nullptr;
-
-namespace {
-// The tutorial overlay is not part of the game yet; until it is, no visit runs it.
-constexpr bool kTutorialAvailable = false;
-}  // namespace
 
 MainManager::MainManager() : Node("Main") {
     instance = this;
@@ -50,6 +47,7 @@ MainManager::MainManager() : Node("Main") {
     m_rightDiamond = Add<RightDiamond>();
     m_dialogNoProp = Add<NoPropDialog>();
     m_levelResults = Add<LevelResults>();
+    m_guideManager = Add<GuideManager>();
 }
 
 MainManager::~MainManager() {
@@ -80,13 +78,17 @@ void MainManager::OnFrame(double) {
 
 void MainManager::StartScreen() {
     DataManager* dm = DataManager::instance;
-    IsGuide = kTutorialAvailable && !dm->GetGuideNormal() && dm->GetCurrentChapter() == 1;
+    IsGuide = !dm->GetGuideNormal() && dm->GetCurrentChapter() == 1;
     m_gameHead->Init();
     m_gameHead->Show();
     m_propButtons->Show(0.6f);
     Show(false);
     SdkManager::Instance().LogEvent("level:open");
     EnumEventSystem::SendEvent(TaskEvent::TaskIconInit, EventArgs{Arg(1)});
+    if (IsGuide)
+        GetRoutines().After(0.6, [this] {
+            if (m_guideManager) m_guideManager->ShowNormal();
+        });
     dm->ShowBanner();
     if (!dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), 1))
         LogWarning("MainManager", "no level at chapter " + std::to_string(dm->GetCurrentChapter()) + " level " +
@@ -173,14 +175,37 @@ void MainManager::OnGuideStep(int key, const EventArgs& param) {
     if (key != static_cast<int>(EnumEvent::GuideStep) || param.empty()) return;
     DataManager* dm = DataManager::instance;
     if (!dm) return;
-    // The overlay steps arrive with the tutorial; the stored progress is kept here.
+    GuideManager& guide = *m_guideManager;
     switch (ArgInt(param, 0, 0)) {
+        case 1:
+            guide.ShowNormalStep(2);
+            m_questionBoard->SetInGuide(true);
+            break;
+        case 2:
+            guide.ShowNormalStep(3);
+            m_questionBoard->SetInGuide(false);
+            m_timeCount->SetInGuide(true);
+            break;
+        case 3:
+            guide.ShowNormalStep(4);
+            m_timeCount->SetInGuide(false);
+            m_answerBoard->SetInGuide(true);
+            break;
         case 4:
+            guide.HideNormal();
             m_answerBoard->SetInGuide(false);
             dm->SetGuideNormalStep(5);
             break;
-        case 7: dm->SetGuideNormalStep(7); break;
+        case 7:
+            guide.HideNormal();
+            dm->SetGuideNormalStep(7);
+            break;
+        case 8:
+            guide.ShowNormalStep(8);
+            m_propButtons->SetHitInGuide(true);
+            break;
         case 9:
+            guide.HideNormal();
             dm->SetGuideNormalStep(9);
             dm->SetGuideNormal(true);
             IsGuide = false;

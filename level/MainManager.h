@@ -7,6 +7,7 @@ namespace reel {
 
 class AnswerBoard;
 class GameHead;
+class GuideManager;
 class LevelResults;
 class NoPropDialog;
 class PropButtons;
@@ -54,6 +55,7 @@ public:
     ShowImagePanel* m_showImagePanel;
     NoPropDialog* m_dialogNoProp;
     LevelResults* m_levelResults;
+    GuideManager* m_guideManager;
 
 private:
     void StartScreen();

@@ -3,6 +3,7 @@
 #include "core/DataManager.h"
 #include "engine/scene/NodeTweens.h"
 #include "level/BtProp.h"
+#include "level/GuideManager.h"
 #include "level/MainManager.h"
 
 namespace reel {
@@ -53,7 +54,14 @@ void PropButtons::Show(float fDelay) {
 
 void PropButtons::SetHitInGuide(bool on) {
     BtPropHint->SetVisible(true);
-    BtPropHint->SetOrder(on ? 20 : 1);
+    RaiseAboveGuide(*BtPropHint, on, 1);
+    if (!GuideManager::Instance) return;
+    if (on) {
+        const Vec2 c = BtPropHint->WorldCenter();
+        GuideManager::Instance->ShowHand(c.x - 20, c.y - 10, 0, true);
+    } else {
+        GuideManager::Instance->HideHand();
+    }
 }
 
 }  // namespace reel

@@ -9,7 +9,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "level/GuideManager.h"
 #include "level/LevelLook.h"
+#include "level/MainManager.h"
 #include "level/ShowImagePanel.h"
 
 namespace reel {
@@ -110,6 +112,10 @@ void QuestionBoard::InitTips() {
     DataManager* dm = DataManager::instance;
     const LevelItem* item = dm ? dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), m_nOrder) : nullptr;
     if (!item) return;
+    // The hint lesson starts on the third question of the first level.
+    if (MainManager::instance && MainManager::instance->IsGuide && dm->GetGuideNormalStep() == 7 &&
+        dm->GetPropHint() >= 1 && item->Chapter == 1 && item->Level == 1 && item->Order == 3 && GuideManager::Instance)
+        GuideManager::Instance->ShowNormalStep(7);
     m_textNet->SetVisible(false);
     if (item->ImageTips.empty()) {
         m_bigImageObject->SetVisible(false);
@@ -169,7 +175,7 @@ void QuestionBoard::RefreshQuestionTheme() {
     m_textTips2->SetColor(text);
 }
 
-void QuestionBoard::SetInGuide(bool isInGuide) { SetOrder(isInGuide ? 20 : 1); }
+void QuestionBoard::SetInGuide(bool isInGuide) { RaiseAboveGuide(*this, isInGuide, 1); }
 
 void QuestionBoard::OnClickBigImageButton() {
     if (!m_ShowImagePanel || !m_imageTips->Visible() || m_imageTips->Picture().empty()) return;

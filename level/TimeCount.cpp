@@ -10,6 +10,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "level/GameHead.h"
+#include "level/GuideManager.h"
 #include "level/LevelLook.h"
 #include "level/MainManager.h"
 #include "services/SdkManager.h"
@@ -23,7 +24,6 @@ TimeCount* TimeCount::instance = nullptr;
 namespace {
 constexpr float kDiameter = 112;
 constexpr int kDrawOrder = 5;
-constexpr int kGuideOrder = 20;
 }  // namespace
 
 TimeCount::TimeCount() : Node("TimeCount") {
@@ -123,6 +123,6 @@ void TimeCount::AddTime(std::function<void()> end) {
     EnumEventSystem::SendEvent(TaskEvent::TaskDone, EventArgs{Arg(TaskKind::NormalUseProp)});
 }
 
-void TimeCount::SetInGuide(bool isInGuide) { SetOrder(isInGuide ? kGuideOrder : kDrawOrder); }
+void TimeCount::SetInGuide(bool isInGuide) { RaiseAboveGuide(*this, isInGuide, kDrawOrder); }
 
 }  // namespace reel

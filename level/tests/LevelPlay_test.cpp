@@ -61,8 +61,16 @@ protected:
         const auto bundle = EDTCommon::EncryptionFile(
             EDTCommon::KEY(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 9, random);
         ASSERT_TRUE(engine::WriteFileAtomic(assets / "LvAssets" / "englishlevel", bundle));
+        // Most tests play a player who has been through the tutorial.
+        if (!WithTutorial()) {
+            auto store = engine::KeyValueStore::Open(m_dir / "data" / "prefs.db");
+            store->SetInt("SP_GuideNormal", 1);
+            ASSERT_TRUE(store->Commit());
+        }
         StartGame();
     }
+
+    virtual bool WithTutorial() const { return false; }
 
     void StartGame() {
         engine::EngineOptions options;
@@ -224,6 +232,49 @@ TEST_F(LevelPlayTest, PropsFromStockThenDiamondsThenVideo) {
     EXPECT_EQ(DataManager::instance->GetDropAdCount(PropType::Hint), 2);
     Run("wait 1.5");
     EXPECT_EQ(Pref("Diamond"), 2) << "the video hint answered right";
+}
+
+class TutorialTest : public LevelPlayTest {
+protected:
+    bool WithTutorial() const override { return true; }
+    int Step() { return DataManager::instance->GetGuideNormalStep(); }
+};
+
+TEST_F(TutorialTest, FreshPlayerIsWalkedThroughTheScreenAndTheHint) {
+    Run("expect Main/GuideManager/Normal visible true");
+    Run("expect Main/GuideManager/Step1 visible true");
+    Run("wait 3");
+    // The countdown waits for the first steps.
+    Run("expect Main/TimeCount/Container/ImgOne text 0");
+    for (int step = 2; step <= 4; ++step) {
+        Run("tap Main/GuideManager/Normal");
+        Run("expect Main/GuideManager/Step" + std::to_string(step) + " visible true");
+        EXPECT_EQ(Step(), step);
+    }
+    Run("tap Main/GuideManager/Normal");
+    EXPECT_EQ(Step(), 4) << "at step 4 only the right answer moves on";
+    Run("expect Main/GuideManager/Hand visible true");
+    const json covered = m_driver->Execute("tap " + ButtonWith("Wrong A"));
+    EXPECT_FALSE(covered["ok"]) << "wrong answers stay under the overlay";
+    AnswerRight(1);
+    EXPECT_EQ(Step(), 5);
+    Run("expect Main/GuideManager/Normal visible false");
+    AnswerRight(2);
+    AnswerRight(3);
+    Run("wait 1");  // level 1-2 loads and the hint lesson begins
+
+    Run("wait 2");
+    Run("expect Main/GuideManager/Step8 visible true");
+    EXPECT_EQ(Step(), 8);
+    Run("tap Main/PropButtons/BtPropHint");
+    Run("wait 1.5");
+    EXPECT_EQ(Step(), 9);
+    EXPECT_TRUE(DataManager::instance->GetGuideNormal());
+    Run("expect Main/GuideManager/Normal visible false");
+    EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 4") << "the hint answered question 1 of level 1-2";
+
+    Restart();
+    Run("expect Main/GuideManager visible false");
 }
 
 }  // namespace
