@@ -29,28 +29,28 @@ GameHead::GameHead() : Node("GameHead") {
     // Out of view until Show slides it in.
     m_container->SetPosition({0, kRestY + kSlide});
 
-    auto* diamondPill = m_container->Add<Panel>("DiamondPill", Vec2{210, 64}, Color::Rgb(0x0D1424, 0.55f), 32);
-    diamondPill->SetPosition({-222, 0});
+    auto* diamondPill = m_container->Add<Panel>("DiamondPill", Vec2{200, 64}, Color::Rgb(0x0D1424, 0.55f), 32);
+    diamondPill->SetPosition({-240, 0});
     diamondPill->SetBorder(Color::Rgb(0xFFFFFF, 0.15f), 2);
     auto* icon = diamondPill->Add<Label>("DiamondImage", "💎", look::Text(44));
     icon->SetSize({64, 64});
-    icon->SetPosition({-70, 2});
+    icon->SetPosition({-66, 2});
     m_diamondImage = icon;
     TextStyle balance = look::Text(36, look::kGold, FontWeight::Black);
     balance.align = TextAlign::Left;
     m_textDiamond = diamondPill->Add<Label>("TextDiamond", "0", balance);
-    m_textDiamond->SetSize({130, 60});
+    m_textDiamond->SetSize({124, 60});
     m_textDiamond->SetPosition({30, 0});
 
-    auto* levelPill = m_container->Add<Panel>("LevelPill", Vec2{240, 64}, Color::Rgb(0x0D1424, 0.55f), 32);
+    auto* levelPill = m_container->Add<Panel>("LevelPill", Vec2{220, 64}, Color::Rgb(0x0D1424, 0.55f), 32);
     levelPill->SetBorder(Color::Rgb(0xFFFFFF, 0.15f), 2);
     TextStyle level = look::Text(36, Color::White(), FontWeight::Black);
     level.shadow = look::kShadow;
     m_textLevel = levelPill->Add<Label>("TextLevel", "", level);
-    m_textLevel->SetSize({230, 60});
+    m_textLevel->SetSize({210, 60});
 
     m_particle = m_container->Add<Particles>("Particle");
-    m_particle->SetPosition({-292, 0});
+    m_particle->SetPosition({-306, 0});
 }
 
 GameHead::~GameHead() {
