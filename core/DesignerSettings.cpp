@@ -113,6 +113,7 @@ DesignerSettings DesignerSettings::FromJson(const json& j) {
     ReadString(j, "ResNativeVer", s.ResNativeVer);
     ReadString(j, "ContentBaseUrl", s.ContentBaseUrl);
     ReadString(j, "PackageId", s.PackageId);
+    ReadString(j, "GameUrl", s.GameUrl);
     return s;
 }
 

@@ -37,6 +37,8 @@ struct DesignerSettings {
     // Content network base URL (without "/prod") and the app's package identifier.
     std::string ContentBaseUrl;
     std::string PackageId = "com.reelquiz.game";
+    // The store link the all-levels-cleared dialog offers; empty hides its button.
+    std::string GameUrl;
 
     // The built-in values (ContentBaseUrl left empty).
     static DesignerSettings Defaults();

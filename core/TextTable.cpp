@@ -1,6 +1,6 @@
 #include "core/TextTable.h"
 
-#include <array>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -10,8 +10,12 @@
 namespace reel {
 namespace {
 
-// Numeric text ids and the keys they stand for; 49 and 86 name the same key.
-constexpr std::array<const char*, 87> kTextKeys = {
+constexpr const char* kTag = "TextTable";
+using nlohmann::json;
+
+// Numeric text ids and the keys they stand for; 49 and 86 name the same key. Scene
+// data and screens address texts by these numbers, so the order never changes.
+constexpr std::array<const char*, TextTable::kIdCount> kTextKeys = {
     "main_1",        "main_3",        "set_1",         "set_2",         "set_3",         "set_4",
     "set_5",         "set_6",         "set_7",         "set_8",         "set_9",         "pause_1",
     "pause_2",       "pause_3",       "level_1",       "level_2",       "level_3",       "level_5",
@@ -29,35 +33,96 @@ constexpr std::array<const char*, 87> kTextKeys = {
     "theme_1",       "theme_2",       "rewardvideo_4",
 };
 
+// One language set; false (with the reason) when it cannot be used at all. Bad items
+// inside a good set are skipped one by one.
+bool ReadSet(const json& j, CountryText& out, std::string& why, std::string_view source) {
+    if (!j.is_object()) {
+        why = "not an object";
+        return false;
+    }
+    const auto code = j.find("AbKey");
+    if (code == j.end() || !code->is_string()) {
+        why = "missing or non-text \"AbKey\"";
+        return false;
+    }
+    out.AbKey = code->get<std::string>();
+    const auto items = j.find("CountryTextItemList");
+    if (items == j.end() || !items->is_array()) {
+        why = "no \"CountryTextItemList\" list in set " + out.AbKey;
+        return false;
+    }
+    out.CountryTextItemList.reserve(items->size());
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        const json& item = (*items)[i];
+        const auto key = item.is_object() ? item.find("Key") : item.end();
+        const auto text = item.is_object() ? item.find("Text") : item.end();
+        if (!item.is_object() || key == item.end() || !key->is_string() || text == item.end() || !text->is_string()) {
+            engine::LogWarning(kTag, std::string(source) + ": skipped malformed text " + std::to_string(i) +
+                                         " of set " + out.AbKey);
+            continue;
+        }
+        out.CountryTextItemList.push_back({key->get<std::string>(), text->get<std::string>()});
+    }
+    return true;
+}
+
 }  // namespace
 
-bool TextTable::Load(const std::filesystem::path& file, std::string_view code) {
+std::optional<LanguageTextConfig> LanguageTextConfig::Parse(std::string_view text, std::string_view source) {
+    const json doc = json::parse(text, nullptr, false);
+    const auto list = doc.is_object() ? doc.find("CountryTextList") : doc.end();
+    if (doc.is_discarded() || !doc.is_object() || list == doc.end() || !list->is_array()) {
+        engine::LogError(kTag, "damaged text configuration " + std::string(source));
+        return std::nullopt;
+    }
+    LanguageTextConfig config;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        CountryText set;
+        std::string why;
+        if (ReadSet((*list)[i], set, why, source)) {
+            config.CountryTextList.push_back(std::move(set));
+            continue;
+        }
+        engine::LogWarning(kTag, std::string(source) + ": skipped text set " + std::to_string(i) + ": " + why);
+    }
+    return config;
+}
+
+std::optional<LanguageTextConfig> LanguageTextConfig::Load(const std::filesystem::path& file) {
     const auto text = engine::ReadFileText(file);
     if (!text) {
-        engine::LogError("TextTable", "no text configuration at " + file.string());
+        engine::LogError(kTag, "no text configuration at " + file.string());
+        return std::nullopt;
+    }
+    return Parse(*text, file.string());
+}
+
+const CountryText* LanguageTextConfig::Find(std::string_view code) const {
+    auto first = [this](std::string_view c) -> const CountryText* {
+        const auto it = std::find_if(CountryTextList.begin(), CountryTextList.end(),
+                                     [c](const CountryText& set) { return set.AbKey == c; });
+        return it == CountryTextList.end() ? nullptr : &*it;
+    };
+    if (const CountryText* set = first(code)) return set;
+    return first("EN");
+}
+
+TextTable::TextTable(const CountryText& texts) {
+    m_texts.reserve(texts.CountryTextItemList.size());
+    for (const auto& item : texts.CountryTextItemList) m_texts.emplace(item.Key, item.Text);
+}
+
+bool TextTable::Load(const std::filesystem::path& file, std::string_view code) {
+    m_texts.clear();
+    const auto config = LanguageTextConfig::Load(file);
+    if (!config) return false;
+    const CountryText* set = config->Find(code);
+    if (!set) {
+        engine::LogWarning(kTag, "no texts for '" + std::string(code) + "' nor English in " + file.string());
         return false;
     }
-    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.contains("CountryTextList") || !doc["CountryTextList"].is_array()) {
-        engine::LogError("TextTable", "damaged text configuration " + file.string());
-        return false;
-    }
-    for (const auto& country : doc["CountryTextList"]) {
-        if (!country.is_object() || country.value("AbKey", "") != code) continue;
-        const auto items = country.find("CountryTextItemList");
-        if (items == country.end() || !items->is_array()) break;
-        for (const auto& item : *items) {
-            if (!item.is_object() || !item.contains("Key") || !item["Key"].is_string() || !item.contains("Text") ||
-                !item["Text"].is_string()) {
-                engine::LogWarning("TextTable", "skipped a malformed text entry in " + std::string(code));
-                continue;
-            }
-            m_texts[item["Key"].get<std::string>()] = item["Text"].get<std::string>();
-        }
-        return true;
-    }
-    engine::LogWarning("TextTable", "no texts for '" + std::string(code) + "' in " + file.string());
-    return false;
+    *this = TextTable(*set);
+    return true;
 }
 
 std::string TextTable::GetTextByKey(std::string_view key) const {
@@ -66,9 +131,11 @@ std::string TextTable::GetTextByKey(std::string_view key) const {
 }
 
 std::string_view TextTable::KeyOfId(int id) {
-    if (id < 0 || id >= static_cast<int>(kTextKeys.size())) return {};
+    if (id < 0 || id >= kIdCount) return {};
     return kTextKeys[static_cast<std::size_t>(id)];
 }
+
+const std::array<const char*, TextTable::kIdCount>& TextTable::IdKeys() { return kTextKeys; }
 
 std::string TextTable::GetTextById(int id) const {
     const std::string_view key = KeyOfId(id);

@@ -4,13 +4,23 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Routines.h"
+#include "level/ChapterRewardDialog.h"
+#include "level/FailDialog.h"
+#include "level/LevelCompleteDialog.h"
 #include "level/MainManager.h"
+#include "level/RecoveryDialog.h"
 
 namespace reel {
 
 using namespace engine;
 
-LevelResults::LevelResults() : Node("LevelResults") {}
+LevelResults::LevelResults() : Node("LevelResults") {
+    SetSize({720, 1280});
+    m_levelComplete = Add<LevelCompleteDialog>();
+    m_chapterReward = Add<ChapterRewardDialog>();
+    m_fail = Add<FailDialog>();
+    m_recovery = Add<RecoveryDialog>();
+}
 
 void LevelResults::AdvancePosition() {
     DataManager* dm = DataManager::instance;
@@ -27,21 +37,19 @@ void LevelResults::AdvancePosition() {
     }
 }
 
-void LevelResults::OnLevelFinished(bool) {
-    AdvancePosition();
-    // A short breath after the last reveal, then the next level.
-    GetRoutines().After(0.5, [] { Engine::Instance().Scenes().Load("Main"); });
+void LevelResults::OnLevelFinished(bool chapterComplete) {
+    if (chapterComplete) {
+        if (m_chapterReward) m_chapterReward->Show();
+    } else if (m_levelComplete) {
+        m_levelComplete->Show(true);
+    }
 }
 
-void LevelResults::OnQuestionFailed(bool firstQuestion) {
-    MainManager* main = MainManager::instance;
-    if (!main) return;
-    main->ShowInterstitial();
+void LevelResults::OnQuestionFailed(bool firstQuestion, bool firstFailure) {
     if (firstQuestion) {
-        main->SetOrder(1);
-        main->Replay();
-    } else {
-        main->Show(true);
+        if (m_fail) m_fail->Show(firstFailure ? 1 : 2);
+    } else if (m_recovery) {
+        m_recovery->Show();
     }
 }
 

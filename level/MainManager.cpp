@@ -4,11 +4,13 @@
 #include "engine/base/Log.h"
 #include "engine/tween/Routines.h"
 #include "engine/ui/Panel.h"
+#include "home/dialogs/NetworkPanel.h"
 #include "level/AnswerBoard.h"
 #include "level/GameHead.h"
 #include "level/GuideManager.h"
 #include "level/LevelLook.h"
 #include "level/LevelResults.h"
+#include "level/NoLevelDialog.h"
 #include "level/NoPropDialog.h"
 #include "level/PropButtons.h"
 #include "level/QuestionBoard.h"
@@ -47,7 +49,16 @@ MainManager::MainManager() : Node("Main") {
     m_rightDiamond = Add<RightDiamond>();
     m_dialogNoProp = Add<NoPropDialog>();
     m_levelResults = Add<LevelResults>();
+    m_levelResults->SetOrder(50);
+    m_dialogNoLevel = Add<NoLevelDialog>();
     m_guideManager = Add<GuideManager>();
+    m_networkPanel = Add<NetworkPanel>();
+    m_networkPanel->SetOrder(60);
+    // Offline, a picture that is not cached yet asks the player to reconnect.
+    if (DataManager::instance)
+        DataManager::instance->SetNetworkPanel([](LevelImages::Callback retry) {
+            if (NetworkPanel::instance) NetworkPanel::instance->InitNetworkPanel(std::move(retry));
+        });
 }
 
 MainManager::~MainManager() {
@@ -90,9 +101,12 @@ void MainManager::StartScreen() {
             if (m_guideManager) m_guideManager->ShowNormal();
         });
     dm->ShowBanner();
-    if (!dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), 1))
-        LogWarning("MainManager", "no level at chapter " + std::to_string(dm->GetCurrentChapter()) + " level " +
-                                      std::to_string(dm->GetCurrentLevel()));
+    // Past the last level of the catalogue: say so rather than show an empty board.
+    if (!dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), 1)) {
+        LogInfo("MainManager", "no level at chapter " + std::to_string(dm->GetCurrentChapter()) + " level " +
+                                   std::to_string(dm->GetCurrentLevel()));
+        m_dialogNoLevel->Show();
+    }
 }
 
 void MainManager::Show(bool isReplay) {
@@ -138,9 +152,10 @@ void MainManager::WhenFail() {
     SdkManager::Instance().LogEvent("level:word:" + where + ":wrong");
     SdkManager::Instance().LogAchieveLevel(l, where, false);
     m_showImagePanel->Hide();
+    const int w = m_nWrongTimes;
     ++m_nWrongTimes;
     ++m_nInstertitialTime;
-    m_levelResults->OnQuestionFailed(o == 1);
+    m_levelResults->OnQuestionFailed(o == 1, w == 0);
 }
 
 void MainManager::FinishLevel() {

@@ -9,6 +9,8 @@ class AnswerBoard;
 class GameHead;
 class GuideManager;
 class LevelResults;
+class NetworkPanel;
+class NoLevelDialog;
 class NoPropDialog;
 class PropButtons;
 class QuestionBoard;
@@ -54,8 +56,10 @@ public:
     RightDiamond* m_rightDiamond;
     ShowImagePanel* m_showImagePanel;
     NoPropDialog* m_dialogNoProp;
+    NoLevelDialog* m_dialogNoLevel;
     LevelResults* m_levelResults;
     GuideManager* m_guideManager;
+    NetworkPanel* m_networkPanel;
 
 private:
     void StartScreen();

@@ -2,18 +2,17 @@
 
 #include <functional>
 
-#include "engine/ui/Node.h"
+#include "home/dialogs/DialogBase.h"
 
 namespace engine {
 class Label;
-class Panel;
-}  // namespace engine
+}
 
 namespace reel {
 
 // Offers a video when a hint or delete can be paid neither from stock nor with
 // diamonds. The countdown stands still while it is open.
-class NoPropDialog : public engine::Node {
+class NoPropDialog : public DialogBase {
 public:
     static NoPropDialog* instance;
 
@@ -23,7 +22,6 @@ public:
 
     // type: the PropType of the prop (1002 hint, else delete).
     void Show(int type, std::function<void()> VideoEvent);
-    void Hide();
     void OnClickBtClose();
     void OnClickBtVideo();
 
@@ -31,7 +29,6 @@ public:
     void OnHidden() override;
 
 private:
-    engine::Panel* m_card;
     engine::Label* m_tipsText;
     engine::Label* m_freeText;
     std::function<void()> VideoSuccessEvent;

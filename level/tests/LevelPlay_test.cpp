@@ -137,6 +137,20 @@ protected:
     }
 
     // A stored number, with the store's own default when the game never wrote it.
+    // After the last right answer of a level: through the result dialogs to the next level.
+    void GoOnAfterLevel(bool chapterReward) {
+        if (chapterReward) {
+            Run("expect Main/LevelResults/ChapterRewardDialog visible true");
+            Run("wait 1.1");  // "no thanks" shows after a second
+            Run("tap Main/LevelResults/ChapterRewardDialog/BackImage/BtNo");
+            Run("wait 1.2");  // the diamonds fly, then the level-complete dialog opens
+        }
+        Run("expect Main/LevelResults/LevelCompleteDialog visible true");
+        Run("wait 1.3");  // the new piece lands, then "next" can be pressed
+        Run("tap Main/LevelResults/LevelCompleteDialog/BackImage/BtNext");
+        Run("wait 1");
+    }
+
     int Pref(const char* key) {
         static const std::map<std::string, int> defaults = {{"Diamond", 500},          {"EnglishCurrentChapter", 1},
                                                             {"EnglishCurrentLevel", 1}, {"EnglishCurrentOrder", 0},
@@ -154,7 +168,8 @@ TEST_F(LevelPlayTest, AnsweringALevelRightPaysAdvancesAndAddsAPiece) {
     EXPECT_EQ(Text("Main/GameHead/Container/LevelPill/TextLevel"), "Level 1");
     EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 0");
     for (int order = 1; order <= 3; ++order) AnswerRight(order);
-    Run("wait 1");  // the next level loads
+    Run("expect Main/LevelResults/LevelCompleteDialog/BackImage/ImgBoard/TextAnswer3 text ✅ Film 2");
+    GoOnAfterLevel(false);
 
     EXPECT_EQ(Pref("Diamond"), 500 + 3 * 2);
     EXPECT_EQ(Pref("EnglishCurrentChapter"), 1);
@@ -173,34 +188,79 @@ TEST_F(LevelPlayTest, AnsweringALevelRightPaysAdvancesAndAddsAPiece) {
 TEST_F(LevelPlayTest, FourthLevelMovesIntoTheNextChapter) {
     for (int level = 1; level <= 4; ++level) {
         for (int order = 1; order <= 3; ++order) AnswerRight(order);
-        Run("wait 1");
+        if (level == 4) {
+            // The picture is complete: the chapter reward, then the answers of level 1-4.
+            Run("expect Main/LevelResults/ChapterRewardDialog visible true");
+            EXPECT_EQ(Pref("EnglishCurrentChapter"), 2) << "the reward moved the position on";
+        }
+        GoOnAfterLevel(level == 4);
     }
     EXPECT_EQ(Pref("EnglishCurrentChapter"), 2);
     EXPECT_EQ(Pref("EnglishCurrentLevel"), 1);
     EXPECT_EQ(Pref("PicPieces"), 4);
+    EXPECT_EQ(Pref("Diamond"), 500 + 12 * 2 + 20);
     EXPECT_EQ(Text("Main/GameHead/Container/LevelPill/TextLevel"), "Level 5");
 }
 
-TEST_F(LevelPlayTest, ATimeOutIsAWrongAnswerAndTheQuestionIsPlayedAgain) {
+TEST_F(LevelPlayTest, ATimeOutIsAWrongAnswer) {
     AnswerRight(1);
     EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 1");
-    Run("wait 21");  // past the 20-second countdown
+    Run("wait 21");  // past the 20-second countdown (it starts after the board's entry)
     EXPECT_EQ(Pref("Diamond"), 502) << "a time-out pays nothing";
     EXPECT_EQ(Pref("EnglishCurrentOrder"), 1);
-    EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 1") << "the same question again";
+    // On question 2 the second-chance offer comes first; when it runs out, the fail dialog.
+    Run("expect Main/LevelResults/RecoveryDialog visible true");
+    Run("expect Main/LevelResults/RecoveryDialog/BackImage/Container/ImgOne text 6");
+    Run("wait 6.1");
+    Run("expect Main/LevelResults/RecoveryDialog visible false");
+    Run("expect Main/LevelResults/FailDialog visible true");
+    Run("expect Main/LevelResults/FailDialog/BackImage/BtSkip visible true");
+    Run("wait 0.5");
+    Run("tap Main/LevelResults/FailDialog/BackImage/BtRetry");
+    Run("wait 1");
+    EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 0") << "a retry starts the level again";
     EXPECT_EQ(Text("Main/TimeCount/Container/ImgTen") + Text("Main/TimeCount/Container/ImgOne"), "20");
     std::ifstream analytics(m_dir / "data" / "analytics.jsonl");
     const std::string log((std::istreambuf_iterator<char>(analytics)), {});
     EXPECT_NE(log.find("\"level:word:1_1_2:wrong\""), std::string::npos);
 }
 
-TEST_F(LevelPlayTest, PressingDuringTheRevealDoesNothing) {
+TEST_F(LevelPlayTest, WrongOnTheFirstQuestionOffersRetryThenSkip) {
     Run("tap " + ButtonWith("Wrong A"));
     const json second = m_driver->Execute("tap " + ButtonWith("Film 0"));
     EXPECT_FALSE(second["ok"]) << "the board locks at the first press";
     Run("wait 1.5");
     EXPECT_EQ(Pref("Diamond"), 500);
-    EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 0");
+    // The first failure on question 1 offers a retry only.
+    Run("expect Main/LevelResults/FailDialog visible true");
+    Run("expect Main/LevelResults/FailDialog/BackImage/BtSkip visible false");
+    Run("wait 0.6");
+    Run("tap Main/LevelResults/FailDialog/BackImage/BtRetry");
+    Run("wait 1");
+    Run("tap " + ButtonWith("Wrong B"));
+    Run("wait 1.5");
+    // The second offers the skip: a video moves on to the next level, without a piece.
+    Run("expect Main/LevelResults/FailDialog/BackImage/BtSkip visible true");
+    Run("wait 0.6");
+    Run("tap Main/LevelResults/FailDialog/BackImage/BtSkip");
+    Run("wait 5.5");
+    Run("wait 0.5");
+    EXPECT_EQ(Pref("EnglishCurrentLevel"), 2);
+    EXPECT_EQ(Pref("PicPieces"), 0);
+    EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 3");
+}
+
+TEST_F(LevelPlayTest, SecondChanceVideoReplaysTheSameQuestion) {
+    AnswerRight(1);
+    Run("tap " + ButtonWith("Wrong C"));
+    Run("wait 1.5");
+    Run("expect Main/LevelResults/RecoveryDialog visible true");
+    Run("tap Main/LevelResults/RecoveryDialog/BackImage/BtRecovery");
+    Run("wait 5.5");  // the test video plays to the end; the offer's clock waits for it
+    Run("expect Main/LevelResults/RecoveryDialog visible false");
+    Run("expect Main/LevelResults/FailDialog visible false");
+    Run("wait 1");
+    EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 1");
 }
 
 TEST_F(LevelPlayTest, PropsFromStockThenDiamondsThenVideo) {
@@ -224,7 +284,8 @@ TEST_F(LevelPlayTest, PropsFromStockThenDiamondsThenVideo) {
     m_engine->Store().SetInt("Diamond", 0);
     Run("tap Main/PropButtons/BtPropHint");
     Run("expect Main/NoPropDialog visible true");
-    Run("tap Main/NoPropDialog/Card/BtVideo");
+    Run("wait 0.7");  // the dialog pops up
+    Run("tap Main/NoPropDialog/BackImage/BtVideo");
     Run("expect TestVideo visible true");
     Run("wait 5.2");
     Run("expect TestVideo visible false");
@@ -261,7 +322,7 @@ TEST_F(TutorialTest, FreshPlayerIsWalkedThroughTheScreenAndTheHint) {
     Run("expect Main/GuideManager/Normal visible false");
     AnswerRight(2);
     AnswerRight(3);
-    Run("wait 1");  // level 1-2 loads and the hint lesson begins
+    GoOnAfterLevel(false);  // level 1-2 loads and the hint lesson begins
 
     Run("wait 2");
     Run("expect Main/GuideManager/Step8 visible true");

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/LevelConfig.h"
+#include "engine/base/Math.h"
+
+namespace reel {
+
+// One thing wrong with the content, printed as "<file>: <where>: <rule>".
+struct Problem {
+    std::string file;   // e.g. "content/main/chapter03.json", or the folder for catalogue-wide problems
+    std::string where;  // e.g. "record ID 29 (chapter 3 level 2 order 3)"; empty for the file as a whole
+    std::string rule;
+
+    std::string Text() const;
+    friend bool operator==(const Problem&, const Problem&) = default;
+};
+
+// One chapter file as read from content/main.
+struct ChapterSource {
+    std::string fileName;     // "chapter03.json"
+    std::string displayPath;  // how problems name the file
+    std::string text;
+};
+
+// What the tool draws for a question: the rebus and the tint of its card.
+struct PictureSpec {
+    std::string emoji;
+    engine::Color card;
+};
+
+struct CatalogueEntry {
+    LevelItem item;
+    std::optional<PictureSpec> picture;
+};
+
+struct ValidateOptions {
+    // Whether the emoji font has a glyph for a code point; unset skips that check.
+    std::function<bool(char32_t)> emojiHasGlyph;
+};
+
+struct Validation {
+    std::vector<Problem> problems;
+    // The records in catalogue order; only complete when there are no problems.
+    std::vector<CatalogueEntry> entries;
+    bool Ok() const { return problems.empty(); }
+};
+
+inline constexpr int kLevelsPerChapter = 4;
+inline constexpr int kOrdersPerLevel = 3;
+inline constexpr int kMinAnswers = 2;
+inline constexpr int kMaxAnswers = 4;
+inline constexpr int kMaxEmoji = 5;
+
+// "chapter03.json" for chapter 3.
+std::string ChapterFileName(int chapter);
+
+// Checks the chapter files of the main ladder as one catalogue. `folderDisplay` names
+// the folder in problems that belong to no single file. Sources may come in any order.
+Validation ValidateCatalogue(const std::string& folderDisplay, const std::vector<ChapterSource>& sources,
+                             const ValidateOptions& options = {});
+
+}  // namespace reel
