@@ -50,10 +50,17 @@ LevelCompleteDialog::LevelCompleteDialog() : DialogBase("LevelCompleteDialog") {
     m_imgPic->SetSize({2 * kPiece + 12, 2 * kPiece + 12});
     const char* pieceEmoji[4] = {"🎬", "🍿", "🎞️", "⭐"};
     for (int i = 0; i < 4; ++i) {
+        const Vec2 at{(i % 2 == 0 ? -1.0f : 1.0f) * (kPiece * 0.5f + 6), (i < 2 ? 1.0f : -1.0f) * (kPiece * 0.5f + 6)};
+        // The empty slot a piece drops into.
+        auto* slot = m_imgPic->Add<Panel>("Slot" + std::to_string(i + 1), Vec2{kPiece, kPiece},
+                                          Color::Rgb(0x1B2440, 0.12f), 22);
+        slot->SetPosition(at);
+        slot->Add<Label>("Text", "?", look::Text(56, Color::Rgb(0x1B2440, 0.3f), FontWeight::Black))->SetSize({100, 100});
         auto* piece = m_imgPic->Add<Panel>("Piece" + std::to_string(i + 1), Vec2{kPiece, kPiece}, look::kGold, 22);
         piece->SetGradient(Color::Rgb(0xFFE082), Color::Rgb(0xF5A623));
         piece->SetBorder(Color::White(), 4);
-        piece->SetPosition({(i % 2 == 0 ? -1.0f : 1.0f) * (kPiece * 0.5f + 6), (i < 2 ? 1.0f : -1.0f) * (kPiece * 0.5f + 6)});
+        piece->SetPosition(at);
+        piece->SetOrder(1);
         piece->Add<Label>("Text", pieceEmoji[i], look::Text(64))->SetSize({100, 100});
         m_pieces[i] = piece;
     }

@@ -208,7 +208,9 @@ BuildReport BuildContent(const BuildOptions& options) {
     manifest["ResList"] = nlohmann::ordered_json::array();
     files.Write(prod / "manifest.json", manifest.dump(2) + "\n");
 
-    // Config files travel unchanged.
+    // Config files travel unchanged, except that the packaged designer settings learn
+    // the version of the resources packaged with them, so a fresh install does not
+    // take its own manifest for an update.
     const fs::path configDir = options.contentDir / "config";
     std::error_code ec;
     if (fs::is_directory(configDir, ec)) {
@@ -219,7 +221,16 @@ BuildReport BuildContent(const BuildOptions& options) {
                 report.errors.push_back("cannot read " + it->path().string());
                 continue;
             }
-            files.Write(assets / "config" / it->path().lexically_relative(configDir), *bytes);
+            const fs::path relative = it->path().lexically_relative(configDir);
+            if (relative == "designer.json") {
+                nlohmann::ordered_json designer = nlohmann::ordered_json::parse(bytes->begin(), bytes->end(), nullptr, false);
+                if (designer.is_object()) {
+                    designer["ResNativeVer"] = report.resVer;
+                    files.Write(assets / "config" / relative, designer.dump(2) + "\n");
+                    continue;
+                }
+            }
+            files.Write(assets / "config" / relative, *bytes);
         }
         if (ec) report.errors.push_back("cannot read " + configDir.string() + ": " + ec.message());
     }
