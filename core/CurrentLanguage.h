@@ -2,14 +2,16 @@
 
 #include <string>
 
+#include "core/LanguageManager.h"
+
 namespace reel {
 
-// What the language manager will answer once it exists. Until then the game runs in
-// English only and every caller asks here, so there is one place to switch over.
+// What the content and tutorial code asks of the language in force; both answer for
+// English until the language manager exists (the data store is created first).
 
 // The current language's country name, as used in content paths and bundle names.
-inline std::string CurrentCountryName() { return "English"; }
+inline std::string CurrentCountryName() { return LanguageCountryName(); }
 // Whether the tutorial is offered for the current language.
-inline bool CurrentLanguageGuideEnabled() { return true; }
+inline bool CurrentLanguageGuideEnabled() { return LanguageGuideEnabled(); }
 
 }  // namespace reel

@@ -20,8 +20,8 @@ void SetUpGame(engine::Engine& engine, const engine::CommandLine& cli) {
     reel::SdkManager::Instance().SetAdsMode(ads);
     engine.Scenes().AddPersistent<reel::TestVideoOverlay>();
     reel::DataManager::Create(cli.contentUrl);
+    // The language manager picks the language and then loads the catalogue.
     reel::LanguageManager::Create();
-    reel::DataManager::instance->InitGameInfo();
 
     engine.Scenes().Register("Main", [] { return std::make_unique<reel::MainManager>(); });
     reel::RegisterDemoScene(engine);

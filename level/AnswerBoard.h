@@ -8,7 +8,6 @@
 namespace reel {
 
 class AnswerItem;
-struct LevelItem;
 
 // The column of answer buttons: lays out the answers of a question in shuffled
 // places, locks the board at the first press, and carries out the hint and delete.
@@ -33,7 +32,6 @@ public:
 
 private:
     std::array<AnswerItem*, kButtons> m_answerList{};
-    const LevelItem* m_itemLevel = nullptr;
 };
 
 }  // namespace reel

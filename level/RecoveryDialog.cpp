@@ -38,8 +38,8 @@ RecoveryDialog::RecoveryDialog() : DialogBase("RecoveryDialog") {
     TextStyle digit = look::Text(96, Color::White(), FontWeight::Black);
     m_imgOne = container->Add<Label>("ImgOne", "6", digit);
     m_imgOne->SetSize({120, 120});
-    AddDialogText(card, "TipsText", TextByKey("rewardvideo_5"), {520, 90}, {0, -40}, 32);
-    AddDialogButton(card, "BtRecovery", "▶ " + TextByKey("rewardvideo_4"), ButtonLook::Gold, {420, 104}, {0, -160},
+    AddDialogText(card, "TipsText", TextByKey("recovery_1"), {520, 90}, {0, -40}, 32);
+    AddDialogButton(card, "BtRecovery", "▶ " + TextByKey("recovery_2"), ButtonLook::Gold, {420, 104}, {0, -160},
                     [this] { OnClickBtRecovery(); });
     m_btNo = AddDialogButton(card, "BtNo", TextByKey("complete_7"), ButtonLook::Coral, {280, 80}, {0, -275},
                              [this] { OnClickBtNothanks(); });

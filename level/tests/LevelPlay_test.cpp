@@ -55,7 +55,8 @@ protected:
         fs::create_directories(assets / "LvAssets");
         fs::create_directories(assets / "config");
         fs::create_directory_symlink(fs::path(REEL_ASSETS_DIR) / "fonts", assets / "fonts");
-        fs::copy_file(fs::path(REEL_SOURCE_DIR) / "content" / "config" / "texts.json", assets / "config" / "texts.json");
+        for (const char* config : {"texts.json", "countries.json"})
+            fs::copy_file(fs::path(REEL_SOURCE_DIR) / "content" / "config" / config, assets / "config" / config);
         const std::string text = MakeCatalogue().dump();
         engine::Random random(3);
         const auto bundle = EDTCommon::EncryptionFile(
@@ -86,7 +87,6 @@ protected:
         m_engine->Scenes().AddPersistent<TestVideoOverlay>();
         DataManager::Create("file://" + (m_dir / "no-content").string());
         LanguageManager::Create();
-        DataManager::instance->InitGameInfo();
         m_engine->Scenes().Register("Main", [] { return std::make_unique<MainManager>(); });
         m_engine->Scenes().Load("Main");
         engine::Engine* e = m_engine.get();

@@ -87,7 +87,8 @@ void AddTone(Buffer& out, double at, const Tone& tone) {
         double ratio, amp, level, fall, phase;
     };
     std::vector<Voice> voices;
-    for (const Partial& p : tone.partials) {
+    static const std::vector<Partial> kFundamental{Partial{}};
+    for (const Partial& p : tone.partials.empty() ? kFundamental : tone.partials) {
         if (topHz * p.ratio >= 0.45 * rate || p.amp == 0) continue;  // would alias
         voices.push_back({p.ratio, p.amp, 1.0, std::exp(-tone.decay * p.decayScale / rate), 0.0});
     }

@@ -55,7 +55,7 @@ struct Tone {
     double attack = 0.005;
     double release = 0.08;
     double decay = 0;  // per second, of the fundamental; 0 holds the level
-    std::vector<Partial> partials{{1, 1, 1}};
+    std::vector<Partial> partials;  // empty: the fundamental alone
     double vibratoHz = 0;
     double vibratoSemitones = 0;
     double vibratoDelay = 0;  // vibrato fades in after this long

@@ -103,7 +103,10 @@ TEST(ContentBuilder, WritesPicturesBundlesManifestAndConfig) {
     EXPECT_THAT(report.resVer, ::testing::MatchesRegex("[0-9a-f]{12}"));
     EXPECT_EQ(manifest.at("ResList"), Json::array());
 
-    EXPECT_EQ(engine::ReadFileText(f.out / "assets" / "config" / "designer.json"), "{\"Deadline\": 20}\n");
+    // The packaged settings keep their values and learn the packaged resource version.
+    const Json designer = Json::parse(*engine::ReadFileText(f.out / "assets" / "config" / "designer.json"));
+    EXPECT_EQ(designer.at("Deadline"), 20);
+    EXPECT_EQ(designer.at("ResNativeVer"), report.resVer);
     EXPECT_EQ(engine::ReadFileText(f.out / "assets" / "config" / "extra" / "notes.json"), "[1, 2]\n");
 }
 
