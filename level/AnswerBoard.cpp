@@ -39,13 +39,13 @@ AnswerBoard::~AnswerBoard() {
 void AnswerBoard::Show(float fDelayTime, int nOrder, bool isReply) {
     DataManager* dm = DataManager::instance;
     // Looked up afresh each time: a catalogue update may replace the records.
-    const LevelItem* item =
+    const LevelItem* record =
         dm ? dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), nOrder) : nullptr;
-    if (!item) {
+    if (!record) {
         for (AnswerItem* item : m_answerList) item->SetVisible(false);
         return;
     }
-    const int n = std::min<int>(kButtons, static_cast<int>(item->Answer.size()));
+    const int n = std::min<int>(kButtons, static_cast<int>(record->Answer.size()));
     if (!(isReply && n <= 3)) {
         if (n == 2)
             for (int a = 0; a < 2; ++a) m_answerList[a]->SetPosition(kTwoPlaces[a]);
@@ -62,7 +62,7 @@ void AnswerBoard::Show(float fDelayTime, int nOrder, bool isReply) {
             continue;
         }
         item->SetVisible(true);
-        item->Init(item->Answer[a], a == 0);
+        item->Init(record->Answer[a], a == 0);
         item->SetScale(0.0f);
         sequence.Insert(fDelayTime, ScaleTo(*item, 0.95f, 0.4));
         sequence.Insert(fDelayTime + 0.4, ScaleTo(*item, kShownScale, 0.2).SetEase(Ease::InOutCubic));
