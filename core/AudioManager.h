@@ -49,8 +49,8 @@ struct AudioClips {
     std::array<std::filesystem::path, kAudioEffectCount> Effects;
 
     // The packaged set: <audioDir>/music/bg_*.{wav,ogg} and ce_*.{wav,ogg} in name
-    // order, and <audioDir>/<AudioEffectFile(e)>. What is missing is logged and left
-    // out of the music lists (effects keep their path and play nothing).
+    // order, and <audioDir>/<AudioEffectFile(e)>. A missing folder or effect is
+    // logged; a missing effect keeps its path and simply plays nothing.
     static AudioClips FromFolder(const std::filesystem::path& audioDir);
 };
 

@@ -48,6 +48,7 @@ GameHead::GameHead() : Node("GameHead") {
     level.shadow = look::kShadow;
     m_textLevel = levelPill->Add<Label>("TextLevel", "", level);
     m_textLevel->SetSize({210, 60});
+    m_levelPill = levelPill;
 
     m_particle = m_container->Add<Particles>("Particle");
     m_particle->SetPosition({-306, 0});
@@ -76,6 +77,8 @@ void GameHead::SetLevel() {
     const int number = first ? first->ID / 3 + 1 : 1;
     m_textLevel->SetText(TextById(0) + std::to_string(number));
 }
+
+void GameHead::ShowLevelLabel(bool show) { m_levelPill->SetVisible(show); }
 
 void GameHead::SetParticleState(bool bPlay) {
     if (!bPlay) return;

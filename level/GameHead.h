@@ -26,6 +26,8 @@ public:
     // "Level N" with N the level's number over the whole game.
     void SetLevel();
     void SetParticleState(bool bPlay);
+    // The level number belongs to level play; other screens show the balance only.
+    void ShowLevelLabel(bool show);
     // Where flying diamonds land, in canvas units.
     engine::Vec2 DiamondIconPosition() const;
 
@@ -34,6 +36,7 @@ private:
     engine::Node* m_diamondImage;
     engine::Label* m_textDiamond;
     engine::Label* m_textLevel;
+    engine::Node* m_levelPill;
     engine::Particles* m_particle;
 };
 

@@ -45,6 +45,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.offline = true;
         } else if (a == "--mute") {
             out.mute = true;
+        } else if (a == "--dev") {
+            out.dev = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return false;
             out.dataDir = v;
@@ -144,6 +146,7 @@ Options:
   --log-level L        debug, info (default), warning, error or off
   --scene NAME         start in this scene instead of the home screen
   --mute               no music or sound
+  --dev                developer tools (the test button on the home screen)
   --ads MODE           test adverts: fill (a video is ready, default), nofill or fail
   --help               this text
 

@@ -25,6 +25,7 @@ struct CommandLine {
     LogLevel logLevel = LogLevel::Info;
     std::string scene;
     bool mute = false;
+    bool dev = false;
     std::string ads = "fill";  // the test adverts: fill, nofill or fail
     bool help = false;
     // "prefs ..." support command: its words after "prefs".

@@ -28,7 +28,7 @@ std::vector<ClipSpec> MakeClips() {
         {"card_open.wav", 0.15, 0.8, CardOpen},
         {"card_close.wav", 0.15, 0.8, CardClose},
         {"receive_reward.wav", 0.8, 2.5, ReceiveReward},
-        {"wheel.wav", 5.8, 6.8, Wheel},  // the wheel turns for six seconds
+        {"wheel.wav", 3.5, 6.5, Wheel},  // the wheel turns for six seconds
         {"wheel_reward.wav", 0.8, 2.5, WheelReward},
         {"infinite_right.wav", 0.2, 0.9, InfiniteRight},
         {"infinite_wrong.wav", 0.2, 0.9, InfiniteWrong},
@@ -64,6 +64,10 @@ const std::vector<ClipSpec>& AllClips() {
 bool WriteAll(const std::filesystem::path& audioDir, std::ostream& log, std::vector<ClipReport>* reports) {
     std::error_code ec;
     std::filesystem::create_directories(audioDir / "music", ec);
+    if (ec) {
+        log << "[sounds] cannot create " << (audioDir / "music").string() << ": " << ec.message() << "\n";
+        return false;
+    }
     bool ok = true;
     int written = 0;
     for (const ClipSpec& spec : AllClips()) {
@@ -100,7 +104,9 @@ int RunSoundsTool(const std::vector<std::string>& args, std::ostream& out, std::
         err << "usage: reelquiz-sounds --out AUDIO_DIR\n";
         return 2;
     }
-    return WriteAll(audioDir, out) ? 0 : 1;
+    if (WriteAll(audioDir, out)) return 0;
+    err << "reelquiz-sounds: could not write the clips into " << audioDir.string() << "\n";
+    return 1;
 }
 
 }  // namespace sounds

@@ -123,7 +123,8 @@ std::vector<double> WheelTickTimes(double spinSeconds, int pegs, double minGap) 
     std::vector<double> times{0.0};
     for (int i = 1; i <= pegs; ++i) {
         // Out-quint: progress p = 1 - (1 - t/T)^5, solved for t.
-        const double p = static_cast<double>(i) / pegs;
+        // The pointer comes to rest between two pegs, so pegs sit half a step off.
+        const double p = (static_cast<double>(i) - 0.5) / pegs;
         const double t = spinSeconds * (1.0 - std::pow(1.0 - p, 0.2));
         if (t - times.back() >= minGap) times.push_back(t);
     }
@@ -157,15 +158,17 @@ Buffer Click() {
     n.gain = 0.5;
     n.seed = 11;
     AddNoise(b, 0, n);
+    LowPass(b, 6000);
     Finish(b, -10);
     return b;
 }
 
 Buffer DialogIn() {
     Buffer b = New();
-    AddNoise(b, 0, Swish(0.32, 0.16, 9, 500, 2600, 0.7, 21));
+    AddNoise(b, 0, Swish(0.45, 0.16, 12, 500, 2600, 0.7, 21));
     AddTone(b, 0.14, Bell(88, 7, 0.35));
     AddTone(b, 0.20, Bell(95, 8, 0.2));
+    LowPass(b, 6000);
     Finish(b, -7, 0.25);
     return b;
 }
@@ -186,7 +189,8 @@ Buffer Wrong() {
     AddTone(b, 0, Buzz(57, 0, 0.14, 0.6));
     AddTone(b, 0.18, Buzz(53, 51.5, 0.3, 0.6));
     LowPass(b, 1400);
-    Finish(b, -7, 0.12);
+    // Held notes carry more energy than chimes; a lower peak keeps it as loud as they are.
+    Finish(b, -9, 0.12);
     return b;
 }
 
@@ -206,7 +210,7 @@ Buffer Diamond() {
     Buffer b = New();
     const double run[] = {88, 91, 93, 96, 100, 103};
     for (int i = 0; i < 6; ++i) AddTone(b, 0.045 * i, Bell(run[i], 9, 0.45));
-    Noise shimmer = Swish(0.3, 0.05, 8, 7000, 9000, 0.06, 41);
+    Noise shimmer = Swish(0.45, 0.05, 8, 7000, 9000, 0.06, 41);
     shimmer.q = 2;
     AddNoise(b, 0.05, shimmer);
     Echo(b, 0.09, 0.3, 0.3, 0.4);
@@ -216,16 +220,18 @@ Buffer Diamond() {
 
 Buffer CardOpen() {
     Buffer b = New();
-    AddNoise(b, 0, Swish(0.2, 0.08, 14, 700, 3800, 0.8, 31));
+    AddNoise(b, 0, Swish(0.3, 0.08, 14, 700, 3800, 0.8, 31));
     AddTone(b, 0.13, Pluck(81, 0.05, 14, 0.35));
+    LowPass(b, 7000);
     Finish(b, -8, 0.12);
     return b;
 }
 
 Buffer CardClose() {
     Buffer b = New();
-    AddNoise(b, 0, Swish(0.17, 0.05, 16, 3200, 650, 0.8, 37));
+    AddNoise(b, 0, Swish(0.26, 0.05, 16, 3200, 650, 0.8, 37));
     AddTone(b, 0.11, Thud(170, 95, 22, 0.7));
+    LowPass(b, 6000);
     Finish(b, -8, 0.1);
     return b;
 }
@@ -274,6 +280,7 @@ Buffer Wheel() {
         n.seed = rng.Next();
         AddNoise(b, at, n);
     }
+    LowPass(b, 5000);  // a tick, not a snap
     Finish(b, -10, 0.08);
     return b;
 }
@@ -331,7 +338,7 @@ Buffer InfiniteOver() {
     last.vibratoDelay = 0.2;
     AddTone(b, 0.6, last);
     for (double note : {60.0, 64.0, 67.0}) AddTone(b, 0.6, Warm(note, 0.9, 0.1));
-    Finish(b, -5, 0.3);
+    Finish(b, -7, 0.3);
     return b;
 }
 
@@ -358,13 +365,14 @@ Buffer TreasureBox() {
     Buffer b = New();
     for (double at : {0.0, 0.12}) {
         AddTone(b, at, Thud(140, 110, 28, 0.6));
-        Noise knock = Swish(0.05, 0.001, 40, 300, 900, 0.35, 61 + static_cast<std::uint64_t>(at * 100));
+        Noise knock = Swish(0.08, 0.001, 40, 300, 900, 0.35, 61 + static_cast<std::uint64_t>(at * 100));
         AddNoise(b, at, knock);
     }
-    AddNoise(b, 0.22, Swish(0.25, 0.1, 8, 600, 3000, 0.5, 67));
+    AddNoise(b, 0.22, Swish(0.45, 0.1, 10, 600, 3000, 0.5, 67));
     const double sparkle[] = {91, 93, 96, 98, 100, 103};
     for (int i = 0; i < 6; ++i) AddTone(b, 0.38 + 0.04 * i, Bell(sparkle[i], 7, 0.3));
     for (double note : {72.0, 76.0, 79.0}) AddTone(b, 0.4, Warm(note, 0.6, 0.15));
+    LowPass(b, 8000);
     Finish(b, -4, 0.25);
     return b;
 }

@@ -17,7 +17,7 @@ Buffer Diamond();          // a sparkly arpeggio
 Buffer CardOpen();         // an upward swish with a pluck
 Buffer CardClose();        // a downward swish with a soft thud
 Buffer ReceiveReward();    // a chime cascade over a warm chord
-Buffer Wheel();            // ticks slowing down over the wheel's six-second turn
+Buffer Wheel();            // ticks slowing down with the wheel's six-second turn
 Buffer WheelReward();      // a cheerful "ta-da"
 Buffer InfiniteRight();    // a quick rising blip
 Buffer InfiniteWrong();    // a soft low thud-buzz
@@ -27,8 +27,9 @@ Buffer InfiniteHigh();     // a celebratory run and chord
 Buffer TreasureBox();      // a wooden knock, the lid, then sparkles
 Buffer PuzzleSuccess();    // a happy little tune
 
-// When the wheel clip ticks: the pointer passes a peg every sixth of a turn while
-// the wheel slows with an out-quint ease; ticks closer than minGap are merged.
+// When the wheel clip ticks: the pointer passes `pegs` pegs while the wheel slows
+// with an out-quint ease over spinSeconds; ticks closer than minGap are merged. The
+// last peg passes well before the wheel stops, as it does on a real one.
 std::vector<double> WheelTickTimes(double spinSeconds, int pegs, double minGap);
 
 }  // namespace sounds::effects

@@ -85,36 +85,62 @@ void AddTone(Buffer& out, double at, const Tone& tone) {
 
     struct Voice {
         double ratio, amp, level, fall, phase;
+        double c, s;  // cos and sin of the phase, for the steady-pitch path
     };
-    std::vector<Voice> voices;
     static const std::vector<Partial> kFundamental{Partial{}};
+    std::vector<Voice> voices;
     for (const Partial& p : tone.partials.empty() ? kFundamental : tone.partials) {
         if (topHz * p.ratio >= 0.45 * rate || p.amp == 0) continue;  // would alias
-        voices.push_back({p.ratio, p.amp, 1.0, std::exp(-tone.decay * p.decayScale / rate), 0.0});
+        voices.push_back({p.ratio, p.amp, 1.0, std::exp(-tone.decay * p.decayScale / rate), 0.0, 1.0, 0.0});
     }
     if (voices.empty()) return;
+
+    const bool steady = tone.glideTo <= 0 && !(tone.vibratoHz > 0 && tone.vibratoSemitones > 0);
+    // A steady pitch turns each partial by a fixed angle per sample: a rotation is far
+    // cheaper than a sine, and re-normalising now and then keeps it on the circle.
+    std::vector<std::pair<double, double>> turn;
+    for (const Voice& v : voices) {
+        const double step = kTwoPi * tone.hz * v.ratio / rate;
+        turn.push_back({std::cos(step), std::sin(step)});
+    }
 
     const double glideSamples = std::max(1.0, tone.seconds * rate);
     const double glideStep = tone.glideTo > 0 ? std::exp(std::log(tone.glideTo / tone.hz) / glideSamples) : 1.0;
     double hz = tone.hz;
     for (std::size_t i = 0; i < count && start + i < out.samples.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
-        double f = hz;
-        if (tone.vibratoHz > 0 && tone.vibratoSemitones > 0) {
-            const double depth = tone.vibratoSemitones * SmoothRamp((t - tone.vibratoDelay) / 0.25);
-            f *= std::exp2(depth * std::sin(kTwoPi * tone.vibratoHz * t) / 12.0);
-        }
         const double attack = tone.attack > 0 ? SmoothRamp(t / tone.attack) : 1.0;
         const double release = t < tone.seconds ? 1.0 : 1.0 - SmoothRamp((t - tone.seconds) / tone.release);
         double sum = 0;
-        for (Voice& v : voices) {
-            sum += v.amp * v.level * std::sin(v.phase);
-            v.level *= v.fall;
-            v.phase += kTwoPi * f * v.ratio / rate;
-            if (v.phase > kTwoPi) v.phase -= kTwoPi;
+        if (steady) {
+            for (std::size_t k = 0; k < voices.size(); ++k) {
+                Voice& v = voices[k];
+                sum += v.amp * v.level * v.s;
+                v.level *= v.fall;
+                const double c = v.c * turn[k].first - v.s * turn[k].second;
+                v.s = v.s * turn[k].first + v.c * turn[k].second;
+                v.c = c;
+                if ((i & 1023) == 1023) {
+                    const double norm = 1.0 / std::sqrt(v.c * v.c + v.s * v.s);
+                    v.c *= norm;
+                    v.s *= norm;
+                }
+            }
+        } else {
+            double f = hz;
+            if (tone.vibratoHz > 0 && tone.vibratoSemitones > 0) {
+                const double depth = tone.vibratoSemitones * SmoothRamp((t - tone.vibratoDelay) / 0.25);
+                f *= std::exp2(depth * std::sin(kTwoPi * tone.vibratoHz * t) / 12.0);
+            }
+            for (Voice& v : voices) {
+                sum += v.amp * v.level * std::sin(v.phase);
+                v.level *= v.fall;
+                v.phase += kTwoPi * f * v.ratio / rate;
+                if (v.phase > kTwoPi) v.phase -= kTwoPi;
+            }
+            if (t < tone.seconds) hz *= glideStep;
         }
         out.samples[start + i] += static_cast<float>(tone.gain * attack * release * sum);
-        if (t < tone.seconds) hz *= glideStep;
     }
 }
 
@@ -182,13 +208,13 @@ void Reverb(Buffer& buffer, double wet, double roomSize, double damping, double 
             const double out = c.line[c.at];
             c.store = out * (1 - damping) + c.store * damping;
             c.line[c.at] = input + c.store * roomSize;
-            c.at = (c.at + 1) % c.line.size();
+            if (++c.at == c.line.size()) c.at = 0;
             sum += out;
         }
         for (Comb& a : allPasses) {
             const double held = a.line[a.at];
             a.line[a.at] = sum + held * 0.5;
-            a.at = (a.at + 1) % a.line.size();
+            if (++a.at == a.line.size()) a.at = 0;
             sum = held - sum;
         }
         sample += static_cast<float>(wet * sum);

@@ -1,0 +1,263 @@
+#include "home/StartManager.h"
+
+#include "core/AudioManager.h"
+#include "core/DataManager.h"
+#include "core/LanguageManager.h"
+#include "core/LevelImages.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/NodeTweens.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/Routines.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "home/dialogs/DialogWidgets.h"
+#include "home/dialogs/LoadingDialog.h"
+#include "home/dialogs/QuitDialog.h"
+#include "home/dialogs/TestDialog.h"
+#include "home/dialogs/TipsDialog.h"
+#include "home/dialogs/TipsFloatDialog.h"
+#include "home/dialogs/UiLook.h"
+#include "level/GameHead.h"
+#include "level/NoLevelDialog.h"
+#include "services/SdkManager.h"
+
+namespace reel {
+
+using namespace engine;
+
+StartManager* StartManager::instance = nullptr;
+
+namespace {
+
+constexpr double kLoadingSeconds = 2.5;
+constexpr float kBarWidth = 490;
+
+// Faint film things drifting behind the panels.
+void AddBackdrop(Node& parent) {
+    auto* bg = parent.Add<Panel>("Background", Vec2{720, 1280}, look::kNavyTop);
+    bg->SetGradient(Color::Rgb(0x34508C), Color::Rgb(0x0E1526));
+    bg->SetOrder(-10);
+    struct Deco {
+        const char* emoji;
+        Vec2 at;
+        float size, turn;
+    };
+    const Deco decos[] = {{"🎬", {-250, 470}, 110, -14}, {"🍿", {255, 430}, 120, 12},   {"🎞️", {-270, -80}, 100, 18},
+                          {"⭐", {270, -20}, 80, -10},   {"🎟️", {-230, -520}, 100, 8}, {"🎥", {250, -560}, 110, -8}};
+    for (const Deco& d : decos) {
+        auto* label = bg->Add<Label>("Deco", d.emoji, look::Text(d.size));
+        label->SetSize({d.size * 1.3f, d.size * 1.3f});
+        label->SetPosition(d.at);
+        label->SetRotation(d.turn);
+        label->SetOpacity(0.16f);
+    }
+}
+
+Node* AddLogo(Node& parent, const char* name, float y) {
+    auto* logo = parent.Add<Node>(name);
+    logo->SetPosition({0, y});
+    logo->SetSize({640, 260});
+    TextStyle title = look::Text(116, Color::White(), FontWeight::Black);
+    title.outline = look::kInk;
+    title.outlineWidth = 5;
+    title.shadow = Color::Rgb(0x000000, 0.5f);
+    title.shadowOffset = {0, -8};
+    auto* reel = logo->Add<Label>("TextReel", "<color=#FFD54A>Reel</color>", title);
+    reel->SetSize({600, 140});
+    reel->SetPosition({0, 60});
+    auto* quiz = logo->Add<Label>("TextQuiz", "Quiz 🎬", title);
+    quiz->SetSize({600, 140});
+    quiz->SetPosition({0, -60});
+    return logo;
+}
+
+}  // namespace
+
+StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std::move(options)) {
+    instance = this;
+    SetSize({720, 1280});
+    AddBackdrop(*this);
+
+    // The loading view of the first visit.
+    LoadingPart = Add<Node>("LoadingPart");
+    LoadingPart->SetSize({720, 1280});
+    AddLogo(*LoadingPart, "ImgLogo", 380);
+    auto* card = LoadingPart->Add<Panel>("LoadingCard", Vec2{560, 395}, look::kCream, 34);
+    card->SetGradient(look::kCreamTop, look::kCreamBottom);
+    card->SetShadow(Panel::Shadow{Color::Rgb(0x000000, 0.45f), 22, {0, -10}});
+    card->SetPosition({0, -40});
+    LoadingImage = card->Add<Image>("LoadingImage");
+    LoadingImage->SetSize({520, 357});
+    auto* track = LoadingPart->Add<Panel>("LoadingTrack", Vec2{kBarWidth + 20, 36}, Color::Rgb(0x0D1424, 0.6f), 18);
+    track->SetPosition({0, -330});
+    LoadingFill = track->Add<Panel>("LoadingFill", Vec2{kBarWidth, 20}, look::kGold, 10);
+    LoadingFill->SetGradient(Color::Rgb(0xFFE082), Color::Rgb(0xF5A623));
+    LoadingFill->Fill().mode = FillMode::Horizontal;
+    QzEftGO = track->Add<Label>("QzEftGO", "✨", look::Text(44));
+    QzEftGO->SetSize({60, 60});
+    QzLoadGO = track->Add<Label>("QzLoadGO", "🎞️", look::Text(58));
+    QzLoadGO->SetSize({70, 70});
+    LoadingPart->SetVisible(false);
+
+    // The home panel.
+    HomePart = Add<Node>("HomePart");
+    HomePart->SetSize({720, 1280});
+    ImgLogo = AddLogo(*HomePart, "ImgLogo", 410);
+    // A bucket of popcorn on a warm glow: the home panel's centrepiece.
+    m_hero = HomePart->Add<Node>("Hero");
+    m_hero->SetPosition({0, 60});
+    auto* glow = m_hero->Add<Ring>("Glow", 250, 0, Color::Rgb(0xFFD54A, 0.18f));
+    glow->Fill().mode = FillMode::Full;
+    auto* glowInner = m_hero->Add<Ring>("GlowInner", 180, 0, Color::Rgb(0xFFD54A, 0.2f));
+    glowInner->Fill().mode = FillMode::Full;
+    m_hero->Add<Label>("TextHero", "🍿", look::Text(150))->SetSize({200, 200});
+    auto* levelPill = HomePart->Add<Panel>("LevelPill", Vec2{300, 76}, Color::Rgb(0x0D1424, 0.55f), 38);
+    levelPill->SetBorder(Color::Rgb(0xFFFFFF, 0.2f), 2);
+    levelPill->SetPosition({0, -120});
+    TextStyle level = look::Text(42, Color::White(), FontWeight::Black);
+    level.shadow = look::kShadow;
+    TextLevel = levelPill->Add<Label>("TextLevel", "", level);
+    TextLevel->SetSize({280, 70});
+    m_playGroup = HomePart->Add<Node>("PlayGroup");
+    m_playGroup->SetPosition({0, -270});
+    BtPlay = AddDialogButton(*m_playGroup, "BtPlay", "", ButtonLook::Gold, {440, 140}, {0, 0},
+                             [this] { OnClickBtPlay(); });
+    if (Label* text = ButtonText(*BtPlay)) text->SetFontSize(64);
+    TestButton = AddDialogButton(*HomePart, "TestButton", "🛠", ButtonLook::Coral, {90, 90}, {290, -380},
+                                 [this] { OnClickBtTest(); });
+    HomePart->SetVisible(false);
+
+    m_gameHead = Add<GameHead>();
+    m_gameHead->SetOrder(8);
+    m_gameHead->ShowLevelLabel(false);
+
+    m_dialogTips = Add<TipsDialog>();
+    m_dialogLoading = Add<LoadingDialog>();
+    m_dialogQuit = Add<QuitDialog>();
+    m_dialogNoLevel = Add<NoLevelDialog>();
+    m_testDialog = Add<TestDialog>();
+    FloatDialog = Add<TipsFloatDialog>();
+}
+
+StartManager::~StartManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void StartManager::OnCreated() {
+    instance = this;
+}
+
+void StartManager::OnShown() {
+    EnumEventSystem::RegisterEvent(EnumEvent::LevelAsset, OnEvent(this, &StartManager::OnLevelAssetLoaded));
+}
+
+void StartManager::OnHidden() {
+    EnumEventSystem::UnRegisterEvent(EnumEvent::LevelAsset, OnEvent(this, &StartManager::OnLevelAssetLoaded));
+}
+
+void StartManager::OnFrame(double) {
+    if (m_started) return;
+    m_started = true;
+    Init();
+    ImgLogo->SetScale(1.0f);
+    Play(ScaleTo(*ImgLogo, 1.05f, 1.2).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo));
+    Play(MoveTo(*m_hero, m_hero->Position() + Vec2{0, 14}, 1.6).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo));
+    if (DataManager::instance) DataManager::instance->ShowBanner();
+    TestButton->SetVisible(m_options.dev);
+}
+
+void StartManager::Init() {
+    CreateLongLivedObjects(m_options);
+    LoadingPart->SetVisible(false);
+    HomePart->SetVisible(false);
+    DataManager* dm = DataManager::instance;
+    if (dm->GetMainToStart()) {
+        ShowUI();
+    } else {
+        dm->SetMainToStart(true);
+        DoLoading();
+    }
+}
+
+void StartManager::DoLoading() {
+    SdkManager::Instance().LogEvent("login:open");
+    LoadingPart->SetVisible(true);
+    // One of the packaged question pictures while the game gets ready.
+    const auto& pictures = LevelImages::NativeImages();
+    const std::string picture = pictures[Engine::Instance().GetRandom().Range(0, static_cast<int>(pictures.size()))];
+    LoadingImage->SetPicture("");
+    if (DataManager::instance) DataManager::instance->LoadLevelImage(picture, LoadingImage, {}, {});
+    LoadingFill->SetFillAmount(0);
+    const float start = -kBarWidth * 0.5f;
+    QzLoadGO->SetPosition({start, 0});
+    QzEftGO->SetPosition({start - 30, 0});
+    Play(RotateTo(*QzLoadGO, -360, 0.5).SetRelative().SetLoops(-1, LoopType::Restart).SetId("Start.spin"));
+    Play(MoveTo(*QzLoadGO, {start + kBarWidth, 0}, kLoadingSeconds));
+    Play(MoveTo(*QzEftGO, {start + kBarWidth - 30, 0}, kLoadingSeconds));
+    Play(FillTo(*LoadingFill, 1.0f, kLoadingSeconds).OnComplete([this] {
+        KillTweens("Start.spin");
+        ShowUI();
+    }));
+}
+
+void StartManager::ShowUI() {
+    if (Label* play = ButtonText(*BtPlay)) play->SetText("▶  " + TextByKey("main_3"));
+    if (AudioManager::instance) AudioManager::instance->PlayBackgroundMusic();
+    m_gameHead->Init();
+    SetLevelText();
+    if (DataManager::instance) DataManager::instance->LoadSpreader();
+    LoadingPart->SetVisible(false);
+    HomePart->SetVisible(true);
+    m_gameHead->Show();
+    EnumEventSystem::SendEvent(TaskEvent::TaskIconInit, 0);
+    // The daily sign-in, the task list and the update check join here as they arrive.
+}
+
+void StartManager::SetLevelText() {
+    DataManager* dm = DataManager::instance;
+    if (!dm) return;
+    const LevelItem* first = dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), 1);
+    if (first) TextLevel->SetText(TextById(0) + std::to_string(first->ID / 3 + 1));
+}
+
+void StartManager::OnLevelAssetLoaded(int, const EventArgs&) {
+    SetLevelText();
+    if (DataManager::instance) DataManager::instance->PreLoadLevelImages();
+}
+
+void StartManager::OnClickBtPlay() {
+    SdkManager::Instance().LogEvent("login:click:play");
+    if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Click);
+    DataManager* dm = DataManager::instance;
+    if (!dm) return;
+    if (dm->GetCurrentChapter() > dm->GetMaxChapter()) {
+        m_dialogNoLevel->Show();
+        return;
+    }
+    m_gameHead->Hide();
+    BtPlay->SetInteractable(false);
+    Play(Tween::Sequence()
+             .Append(ScaleTo(*BtPlay, 1.2f, 0.2))
+             .Append(ScaleTo(*BtPlay, 0.8f, 0.4))
+             .Join(FadeTo(*m_playGroup, 0.0f, 0.4))
+             .AppendCallback([] { Engine::Instance().Scenes().Load("Main"); })
+             .SetGuard(LifeToken()));
+}
+
+void StartManager::OnClickBtTest() { m_testDialog->Show(); }
+
+void StartManager::FloatTips(const std::string& content) { FloatDialog->FloatTip(content); }
+
+bool StartManager::OnKey(SDL_Keycode key) {
+    // Escape stands in for the phone's back key: the home screen asks before leaving.
+    if (key != SDLK_ESCAPE && key != SDLK_AC_BACK) return false;
+    if (m_dialogQuit->Visible()) m_dialogQuit->Hide();
+    else m_dialogQuit->Show();
+    return true;
+}
+
+void StartManager::OnAppResume() { EnumEventSystem::SendEvent(EnumEvent::PlayPause); }
+
+}  // namespace reel

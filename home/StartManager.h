@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/EnumEventSystem.h"
+#include "engine/ui/Node.h"
+#include "home/GameObjects.h"
+
+namespace engine {
+class Button;
+class Image;
+class Label;
+class Panel;
+}  // namespace engine
+
+namespace reel {
+
+class GameHead;
+class LoadingDialog;
+class NoLevelDialog;
+class QuitDialog;
+class TestDialog;
+class TipsDialog;
+class TipsFloatDialog;
+
+// The "Start" scene: the front door of the game. The first visit in a run plays a
+// short loading animation; then the home panel with the level and the play button.
+class StartManager : public engine::Node {
+public:
+    static StartManager* instance;
+
+    explicit StartManager(LaunchOptions options);
+    ~StartManager() override;
+    const char* TypeName() const override { return "StartManager"; }
+
+    void OnClickBtPlay();
+    void OnClickBtTest();
+    void FloatTips(const std::string& content);
+    void OnLevelAssetLoaded(int key, const EventArgs& param);
+
+    void OnCreated() override;
+    void OnShown() override;
+    void OnHidden() override;
+    void OnFrame(double dt) override;
+    bool OnKey(SDL_Keycode key) override;
+    void OnAppResume() override;
+
+    TipsDialog* m_dialogTips;
+    LoadingDialog* m_dialogLoading;
+    QuitDialog* m_dialogQuit;
+    NoLevelDialog* m_dialogNoLevel;
+    TestDialog* m_testDialog;
+    TipsFloatDialog* FloatDialog;
+
+private:
+    void Init();
+    void DoLoading();
+    void ShowUI();
+    void SetLevelText();
+
+    LaunchOptions m_options;
+    bool m_started = false;
+    engine::Node* LoadingPart;
+    engine::Node* HomePart;
+    engine::Node* ImgLogo;
+    engine::Panel* LoadingFill;
+    engine::Node* QzLoadGO;
+    engine::Node* QzEftGO;
+    engine::Image* LoadingImage;
+    engine::Label* TextLevel;
+    engine::Button* BtPlay;
+    engine::Node* m_playGroup;
+    engine::Node* m_hero;
+    engine::Button* TestButton;
+    GameHead* m_gameHead;
+};
+
+}  // namespace reel
