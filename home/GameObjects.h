@@ -10,6 +10,9 @@ struct LaunchOptions {
     bool dev = false;        // developer tools on the home screen
 };
 
+// Starts the online services once per process (the first step of the start-up).
+void StartServices(const LaunchOptions& options);
+
 // Creates the long-lived objects the screens rely on, once: the player data store
 // (which starts the resource check), the language manager (which picks the language
 // and loads the catalogue), the audio manager and the test video. Safe to call again.

@@ -147,6 +147,7 @@ StartManager::~StartManager() {
 
 void StartManager::OnCreated() {
     instance = this;
+    StartServices(m_options);
 }
 
 void StartManager::OnShown() {
@@ -258,6 +259,11 @@ bool StartManager::OnKey(SDL_Keycode key) {
     return true;
 }
 
-void StartManager::OnAppResume() { EnumEventSystem::SendEvent(EnumEvent::PlayPause); }
+void StartManager::OnAppPause() { SdkManager::Instance().OnApplicationPause(true); }
+
+void StartManager::OnAppResume() {
+    SdkManager::Instance().OnApplicationPause(false);
+    EnumEventSystem::SendEvent(EnumEvent::PlayPause);
+}
 
 }  // namespace reel

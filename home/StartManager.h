@@ -41,6 +41,7 @@ public:
     void OnHidden() override;
     void OnFrame(double dt) override;
     bool OnKey(SDL_Keycode key) override;
+    void OnAppPause() override;
     void OnAppResume() override;
 
     TipsDialog* m_dialogTips;

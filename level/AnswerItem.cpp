@@ -1,5 +1,6 @@
 #include "level/AnswerItem.h"
 
+#include "core/AudioManager.h"
 #include "core/DataManager.h"
 #include "core/EnumEventSystem.h"
 #include "engine/base/Log.h"
@@ -107,6 +108,7 @@ void AnswerItem::OnClickBtAnswer() {
              })
              .SetGuard(LifeToken()));
 
+    if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(right ? AudioEffect::Right : AudioEffect::Wrong);
     if (right) {
         const Vec2 at = WorldCenter();
         if (RightDiamond::instance) RightDiamond::instance->Show(at.x, at.y);

@@ -1,5 +1,6 @@
 #include "level/BtProp.h"
 
+#include "core/AudioManager.h"
 #include "core/DataManager.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Label.h"
@@ -97,6 +98,7 @@ void BtProp::InitUI() {
 }
 
 void BtProp::OnClickBtProp() {
+    if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Click);
     auto refresh = [] { EnumEventSystem::SendEvent(EnumEvent::Prop); };
     switch (m_type) {
         case PropType::Time:

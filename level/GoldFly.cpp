@@ -1,5 +1,6 @@
 #include "level/GoldFly.h"
 
+#include "core/AudioManager.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/tween/Routines.h"
 #include "engine/ui/Label.h"
@@ -51,6 +52,7 @@ void GoldFly::InitFlyGoldShow(Vec2 start, Vec2 end, std::function<void()> endEve
     });
     routines.After(0.85, [endEvent = std::move(endEvent)] {
         if (GameHead::instance) GameHead::instance->SetParticleState(false);
+        if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Diamond);
         if (endEvent) endEvent();
     });
     routines.After(0.95, [this, from] {

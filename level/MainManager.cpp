@@ -229,4 +229,8 @@ void MainManager::OnGuideStep(int key, const EventArgs& param) {
     }
 }
 
+void MainManager::OnAppPause() { SdkManager::Instance().OnApplicationPause(true); }
+
+void MainManager::OnAppResume() { SdkManager::Instance().OnApplicationPause(false); }
+
 }  // namespace reel

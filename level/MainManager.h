@@ -42,6 +42,8 @@ public:
     void OnShown() override;
     void OnHidden() override;
     void OnFrame(double dt) override;
+    void OnAppPause() override;
+    void OnAppResume() override;
 
     int m_nOrder = 1;
     int m_nWrongTimes = 0;

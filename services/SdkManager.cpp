@@ -1,128 +1,645 @@
 #include "services/SdkManager.h"
 
-#include <fstream>
-#include <memory>
-#include <nlohmann/json.hpp>
+#include <SDL.h>
+#include <unistd.h>
 
-#include "engine/base/Clock.h"
+#include <charconv>
+#include <chrono>
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/net/WebClient.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/tween/TweenManager.h"
+#include "services/SdkBridge.h"
 
 namespace reel {
 
 namespace {
 
 constexpr const char* kTag = "SdkManager";
+constexpr const char* kInitTag = "SdkManager InitSdk";
 
-nlohmann::json ToJson(const AnalyticsValue& value) {
-    return std::visit([](const auto& v) { return nlohmann::json(v); }, value);
+std::string Underscored(std::string name) {
+    for (char& c : name)
+        if (c == ':') c = '_';
+    return name;
+}
+
+TextParams TextForm(const AnalyticsParams& params) {
+    TextParams text;
+    for (const auto& [key, value] : params) text[key] = AnalyticsText(value);
+    return text;
+}
+
+// The name of the system's first preferred language, as the login report wants it.
+std::string SystemLanguageName() {
+    static constexpr std::pair<const char*, const char*> kNames[] = {
+        {"en", "English"}, {"fr", "French"},  {"de", "German"},   {"es", "Spanish"}, {"pt", "Portuguese"},
+        {"it", "Italian"}, {"ru", "Russian"}, {"ja", "Japanese"}, {"ko", "Korean"},  {"zh", "Chinese"},
+    };
+    std::string code;
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) code = locales[0].language;
+        SDL_free(locales);
+    }
+    for (const auto& [c, name] : kNames)
+        if (code == c) return name;
+    return code.empty() ? "Unknown" : code;
+}
+
+std::string HostName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "unknown";
+    return name;
 }
 
 }  // namespace
 
+std::string AnalyticsText(const AnalyticsValue& value) {
+    return std::visit(
+        [](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>) return v;
+            else {
+                // Shortest text that reads back as the same number; whole doubles have no ".0".
+                char buf[32];
+                const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+                return std::string(buf, end);
+            }
+        },
+        value);
+}
+
+std::string UrlDecode(std::string_view text) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// --- Life of the hub ---
+
 SdkManager& SdkManager::Instance() {
-    // One hub per process, created on first use; every caller is on the main thread.
+    // Created on first use and kept for the process; all callers are on the main thread.
     static SdkManager hub;
     return hub;
 }
 
-std::filesystem::path SdkManager::AnalyticsFile() const {
-    if (!engine::Engine::HasInstance()) return {};
-    return engine::Engine::Instance().DataDir() / "analytics.jsonl";
+SdkManager::SdkManager(ServiceFactory makeServices) : m_services(makeServices(m_stage)) {
+    if (!m_services.Complete()) engine::LogError(kTag, "service set incomplete; missing services are skipped");
 }
 
-void SdkManager::LogEvent(const std::string& name) { LogEvent(name, AnalyticsParams{}); }
-
-void SdkManager::LogEvent(const std::string& name, const std::string& key, AnalyticsValue value) {
-    LogEvent(name, AnalyticsParams{{key, std::move(value)}});
-}
-
-void SdkManager::LogEvent(const std::string& name, const AnalyticsParams& params) {
-    const auto file = AnalyticsFile();
-    if (file.empty()) {
-        engine::LogDebug(kTag, "no engine; analytics event " + name + " dropped");
-        return;
+SdkManager::~SdkManager() {
+    if (m_bridge) {
+        m_bridge->ForgetHub();
+        m_bridge->Destroy();
     }
-    nlohmann::json line;
-    line["event"] = name;
-    line["params"] = nlohmann::json::object();
-    for (const auto& [key, value] : params) line["params"][key] = ToJson(value);
-    line["time"] = engine::FormatLocalIso(engine::Engine::Instance().Clock().Now());
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    out << line.dump() << '\n';
-    if (!out) engine::LogWarning(kTag, "could not append to " + file.string());
+    // Services first: their threads are joined while the hand-off still exists.
+    m_services = ServiceSet{};
+    m_handOff.Detach();
 }
 
-void SdkManager::LogAchieveLevel(int level, const std::string& detail, bool right) {
-    LogEvent("fb_mobile_level_achieved", {{"level", level}, {"fb_level", detail}, {"fb_success", right ? 1 : 0}});
+void SdkManager::ResetForTesting(ServiceFactory makeServices) {
+    m_services = ServiceSet{};
+    if (m_bridge) {
+        m_bridge->ForgetHub();
+        m_bridge->Destroy();
+        m_bridge = nullptr;
+    }
+    m_handOff.Detach();
+    m_life = std::make_shared<int>(0);
+    m_state = State{};
+    m_services = makeServices(m_stage);
 }
 
-void SdkManager::LogCompleteTutorial(const std::string& contentId, bool success) {
-    LogEvent("fb_mobile_level_achieved", {{"level", 1}, {"fb_content_id", contentId}, {"fb_success", success ? 1 : 0}});
+void SdkManager::OnBridgeGone(SdkBridge* bridge) {
+    if (m_bridge != bridge) return;
+    m_bridge = nullptr;
+    // The engine that runs the answers ends with its bridge.
+    m_handOff.Detach();
 }
 
-void SdkManager::SavePlayerData(const std::string& key, const PlayerDataValue& value) {
-    // No cloud record yet: the local store already holds the value.
-    const std::string text = std::visit(
-        [](const auto& v) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) return v;
-            else return std::to_string(v);
-        },
-        value);
-    engine::LogDebug(kTag, "cloud save skipped (no cloud yet): " + key + " = " + text);
+void SdkManager::PostToMain(const std::weak_ptr<int>& life, std::function<void()> fn) {
+    const bool posted = m_handOff.Post([life, fn = std::move(fn)] {
+        if (!life.expired()) fn();
+    });
+    if (!posted) engine::LogDebug(kTag, "an answer from a service thread arrived with no engine running; dropped");
+}
+
+void SdkManager::Update(double dt) {
+    m_services.Update(dt);
+    m_state.coolDown.Advance(dt);
 }
 
 bool SdkManager::NetworkAvailable() const {
     return engine::Engine::HasInstance() && !engine::Engine::Instance().Web().Offline();
 }
 
-bool SdkManager::ShowAdRewardVideo(const std::string& placement, std::function<void()> watched,
-                                   std::function<void()> closedEarly) {
-    switch (m_adsMode) {
-        case AdsMode::NoFill:
-            engine::LogInfo(kTag, "no rewarded video ready for '" + placement + "'");
-            return false;
-        case AdsMode::Fail:
-            engine::LogWarning(kTag, "rewarded video failed to load for '" + placement + "'");
-            return false;
-        case AdsMode::Fill:
+void SdkManager::OnApplicationPause(bool isPaused) {
+    if (m_services.ads) m_services.ads->OnApplicationPause(isPaused);
+}
+
+// --- Start-up ---
+
+void SdkManager::InitSdk(RemoteConfigDefaults defaultRemoteCfg) {
+    if (m_state.isInited) return;
+    m_state.isInited = true;
+    m_state.isDebug = false;
+    if (!engine::Engine::HasInstance() || !m_services.Complete()) {
+        engine::LogError(kInitTag, "no engine or services; nothing started");
+        return;
+    }
+    auto& engine = engine::Engine::Instance();
+
+    CreateBridge();
+    engine::LogDebug(kInitTag, "bridge object SdkBridge created");
+
+    m_state.updFileList.clear();
+    m_state.retryIndex = 0;
+    m_state.updPath = engine.DataDir() / "upd";
+    std::error_code ec;
+    std::filesystem::create_directories(m_state.updPath, ec);
+    if (ec) engine::LogWarning(kInitTag, "cannot create " + m_state.updPath.string() + ": " + ec.message());
+    m_state.defaultRemoteConfig = std::move(defaultRemoteCfg);
+    engine::LogDebug(kInitTag, "update folder " + m_state.updPath.string());
+
+    ApplyConfig(SdkConfig::Load(engine.AssetsDir()));
+    engine::LogDebug(kInitTag, std::string("configuration read: debug ") + (m_state.isDebug ? "on" : "off") +
+                                   ", cloud database " + (m_state.cloudDbEnabled ? "on" : "off") +
+                                   ", cloud analytics " + (m_state.cloudEventEnabled ? "on" : "off") +
+                                   ", cloud saving " + (m_state.cloudDataEnabled ? "on" : "off"));
+
+    const SdkConfig& config = m_state.config;
+    if (!config.AttributionAppId.empty()) {
+        m_services.attribution->SetAppId(config.AttributionAppId);
+        m_services.attribution->SetLogLevel(AttributionLogLevel::Trace);
+        m_services.attribution->Start();
+        engine::LogDebug(kInitTag, "attribution started");
+    } else {
+        engine::LogDebug(kInitTag, "no attribution app id; attribution not started");
+    }
+
+    InitFacebook();
+    engine::LogDebug(kInitTag, "social network starting");
+
+    if (!config.AnalyticsKey.empty()) {
+        AnalyticsStartOptions options;
+        options.key = config.AnalyticsKey;
+        options.crashReporting = true;
+        options.logLevel = AnalyticsLogLevel::Verbose;
+        options.inAppMessaging = true;
+        options.locationReporting = true;
+        m_services.analytics->Start(options);
+        engine::LogDebug(kInitTag, "second analytics service started");
+    } else {
+        engine::LogDebug(kInitTag, "no analytics key; second analytics service not started");
+    }
+
+    if (!config.AdAppKey.empty()) {
+        InitAdSDK();
+        engine::LogDebug(kInitTag, "ads started");
+    } else {
+        engine::LogDebug(kInitTag, "no ad app key; ads not started");
+    }
+
+    StartCloud();
+}
+
+void SdkManager::CreateBridge() {
+    auto& engine = engine::Engine::Instance();
+    m_bridge = engine.Scenes().AddPersistent<SdkBridge>(this);
+    m_handOff.Attach(engine.MainThread());
+}
+
+void SdkManager::ApplyConfig(const SdkConfig& config) {
+    m_state.config = config;
+    m_state.isDebug = config.IsDebug;
+    if (m_bridge) m_bridge->SetIsDebug(config.IsDebug);
+    m_state.webCfgUrl = config.WebHost;
+    m_state.defaultShareLink = config.DefaultShareLink;
+    m_state.defaultMoreGames = config.DefaultMoreGames;
+    m_state.appTxt = config.AppTxt;
+    m_state.cloudDbEnabled = config.CloudDbEnabled;
+    m_state.cloudEventEnabled = config.CloudEventEnabled;
+    m_state.cloudDataEnabled = config.CloudDataEnabled;
+}
+
+void SdkManager::InitFacebook() {
+    SocialNetwork& social = *m_services.social;
+    if (social.IsInitialized()) {
+        social.ActivateApp();
+        return;
+    }
+    social.Init(
+        [this](bool ok) {
+            if (ok) m_services.social->ActivateApp();
+            else engine::LogError("SdkManager InitFacebook", "the social network failed to initialise");
+        },
+        [](bool gameShown) {
+            // The network's own screens cover the game: hold its animations meanwhile.
+            if (engine::Engine::HasInstance()) engine::Engine::Instance().Tweens().SetTimeScale(gameShown ? 1.0f : 0.0f);
+        });
+}
+
+void SdkManager::StartCloud() {
+    engine::LogDebug(kInitTag, "cloud dependency check requested");
+    m_services.cloudPlatform->CheckAndFixDependencies([this, life = Life()](DependencyStatus status) {
+        PostToMain(life, [this, status] { OnCloudDependencies(status); });
+    });
+}
+
+void SdkManager::OnCloudDependencies(DependencyStatus status) {
+    if (status != DependencyStatus::Available) {
+        engine::LogError(kInitTag, "cloud dependencies not available (" + std::string(DependencyStatusName(status)) +
+                                       "); the cloud stays off for this run");
+        return;
+    }
+    engine::LogDebug(kInitTag, "cloud dependency check passed");
+    m_state.isCloudInited = true;
+    const auto life = Life();
+
+    m_services.messaging->SetHandlers(
+        [this, life](const PushMessage& message) { PostToMain(life, [this, message] { OnMessageReceived(message); }); },
+        [this, life](const std::string& token) { PostToMain(life, [this, token] { OnTokenReceived(token); }); });
+    m_services.messaging->RequestPermission([this, life] {
+        PostToMain(life, [] { engine::LogDebug("SdkManager RequestPermission", "notification permission request ended"); });
+    });
+    engine::LogDebug(kInitTag, "push message handlers registered");
+
+    m_services.auth->SetHandlers(
+        [this, life](const std::optional<CloudUser>& user) {
+            PostToMain(life, [this, user] { AuthStateChanged(user); });
+        },
+        [] { /* identity-token changes need nothing */ });
+    engine::LogDebug(kInitTag, "sign-in handlers registered");
+
+    SignInAnonymously();
+    engine::LogDebug(kInitTag, "anonymous sign-in requested");
+
+    InitializeRemoteConfig();
+    engine::LogDebug(kInitTag, "remote configuration fetch requested");
+
+    m_services.deepLinks->SetHandler(
+        [this, life](const std::string& url) { PostToMain(life, [this, url] { OnDynamicLink(url); }); });
+    engine::LogDebug(kInitTag, "deep-link handler registered");
+}
+
+void SdkManager::Destroy() {
+    if (m_state.isCloudInited) {
+        m_services.auth->ClearHandlers();
+        m_services.messaging->ClearHandlers();
+    }
+    m_state.updFileList.clear();
+}
+
+// --- Cloud handlers ---
+
+void SdkManager::OnMessageReceived(const PushMessage& message) {
+    constexpr const char* tag = "SdkManager OnMessageReceived";
+    if (message.hasNotification) {
+        engine::LogInfo(tag, "title: " + message.title);
+        engine::LogInfo(tag, "body: " + message.body);
+        if (!message.channelId.empty()) engine::LogInfo(tag, "android channel_id: " + message.channelId);
+    }
+    if (!message.from.empty()) engine::LogInfo(tag, "from: " + message.from);
+    if (!message.link.empty()) engine::LogInfo(tag, "link: " + message.link);
+    for (const auto& [key, value] : message.data) engine::LogInfo(tag, "data: " + key + ": " + value);
+}
+
+void SdkManager::OnTokenReceived(const std::string& token) {
+    engine::LogInfo("SdkManager OnTokenReceived", "received a registration token");
+    m_state.fcmToken = token;
+    const std::string& key = m_state.config.FcmTokenKey;
+    if (key.empty()) {
+        if (!m_state.tokenKeyWarned)
+            engine::LogWarning("SdkManager OnTokenReceived", "sdk_config has no FcmTokenKey; the token is not kept");
+        m_state.tokenKeyWarned = true;
+        return;
+    }
+    auto& store = engine::Engine::Instance().Store();
+    store.SetString(key, token);
+    store.Commit();
+}
+
+void SdkManager::OnDynamicLink(const std::string& url) {
+    constexpr const char* tag = "SdkManager OnDynamicLink";
+    engine::LogInfo(tag, "Received dynamic link " + url);
+    const auto queryStart = url.find('?');
+    if (queryStart == std::string::npos) return;
+    std::string query = url.substr(queryStart + 1);
+    if (const auto hash = query.find('#'); hash != std::string::npos) query.erase(hash);
+    if (query.empty()) return;
+    const auto at = query.find("referrer=");
+    if (at == std::string::npos) return;
+    std::string params = query.substr(at + 9);
+    if (params.empty()) return;
+    params = UrlDecode(params);
+    engine::LogInfo(tag, "paramStr=" + params);
+    AnalyticsParams fields;
+    std::size_t start = 0;
+    while (start <= params.size()) {
+        const auto end = std::min(params.find('&', start), params.size());
+        const std::string piece = params.substr(start, end - start);
+        const auto eq = piece.find('=');
+        // A piece without "=" names a parameter with no value; a repeated name keeps the last.
+        if (!piece.empty()) fields[piece.substr(0, eq)] = eq == std::string::npos ? std::string() : piece.substr(eq + 1);
+        start = end + 1;
+    }
+    LogEvent("custom:fb:dylink", fields);
+}
+
+void SdkManager::AuthStateChanged(const std::optional<CloudUser>& user) {
+    if (!user) return;
+    engine::LogDebug("SdkManager AuthStateChanged", "signed in as " + user->uid);
+    m_state.uid = user->uid;
+}
+
+void SdkManager::SignInAnonymously() {
+    if (!m_state.isCloudInited) return;
+    m_services.auth->SignInAnonymously([this, life = Life()](const SignInResult& result) {
+        PostToMain(life, [this, result] {
+            constexpr const char* tag = "SdkManager SignInAnonymously";
+            switch (result.outcome) {
+                case TaskOutcome::Cancelled: engine::LogError(tag, "sign-in was cancelled"); return;
+                case TaskOutcome::Faulted: engine::LogError(tag, "sign-in failed: " + result.error); return;
+                case TaskOutcome::Completed: break;
+            }
+            engine::LogInfo(tag, "signed in: '" + result.user.displayName + "' (" + result.user.uid + ")");
+            SignInSuccess(result.user);
+        });
+    });
+}
+
+void SdkManager::SignInSuccess(const CloudUser& user) {
+    m_state.uid = user.uid;
+    const std::int64_t t = GetCurTimeStamp();
+    if (m_state.cloudEventEnabled) {
+        const std::string platform = SDL_GetPlatform();
+        const std::string language = SystemLanguageName();
+        LogEvent("login", {{"appVersion", m_appInfo.version},
+                           {"appID", m_appInfo.identifier},
+                           {"deviceName", HostName()},
+                           {"deviceModel", platform + " desktop"},
+                           {"deviceType", std::string("Desktop")},
+                           {"deviceID", std::string("unknown")},
+                           {"deviceOS", platform},
+                           {"country", language},
+                           {"deviceLanguage", language},
+                           {"uid", m_state.uid},
+                           {"appPlatform", platform},
+                           {"loginTime", t},
+                           {"androidID", GetAndroidID()}});
+    }
+    if (m_state.cloudDbEnabled && m_state.cloudDataEnabled)
+        engine::LogDebug("SdkManager SignInSuccess", "no cloud database on the desktop; the player record is not stamped");
+}
+
+void SdkManager::InitializeRemoteConfig() {
+    if (!m_state.isCloudInited) return;
+    RemoteConfigDefaults defaults = m_state.defaultRemoteConfig;
+    const SdkConfig& config = m_state.config;
+    defaults["APP_CFG_UPDATE"] = std::string();
+    defaults["APP_CFG_LINK_DOWNLOAD"] = config.StorePagePrefix + m_appInfo.identifier;
+    defaults["APP_CFG_RES_UPD"] = std::string();
+    defaults["APP_CFG_DB_OPEN"] = m_state.cloudDbEnabled;
+    defaults["APP_CFG_DATA_SAVE"] = m_state.cloudDataEnabled;
+    defaults["APP_CFG_EVENT_OPEN"] = m_state.cloudEventEnabled;
+    m_services.remoteConfig->SetDefaults(defaults);
+    m_services.remoteConfig->FetchAndActivate([this, life = Life()](TaskOutcome outcome, const std::string& error) {
+        PostToMain(life, [this, outcome, error] { FetchComplete(outcome, error); });
+    });
+}
+
+void SdkManager::FetchComplete(TaskOutcome outcome, const std::string& error) {
+    constexpr const char* tag = "SdkManager FetchComplete";
+    switch (outcome) {
+        case TaskOutcome::Cancelled: engine::LogInfo(tag, "fetch cancelled"); break;
+        case TaskOutcome::Faulted: engine::LogInfo(tag, "fetch met an error: " + error); break;
+        case TaskOutcome::Completed: {
+            engine::LogInfo(tag, "fetch completed");
+            m_state.remoteConfigInitialized = true;
+            RemoteConfigService& rc = *m_services.remoteConfig;
+            m_state.cloudDbEnabled = rc.GetBool("APP_CFG_DB_OPEN");
+            m_state.cloudDataEnabled = rc.GetBool("APP_CFG_DATA_SAVE");
+            m_state.cloudEventEnabled = rc.GetBool("APP_CFG_EVENT_OPEN");
+            break;
+        }
+    }
+    const FetchInfo info = m_services.remoteConfig->Info();
+    switch (info.status) {
+        case LastFetchStatus::Pending: engine::LogInfo(tag, "latest fetch still pending"); break;
+        case LastFetchStatus::Throttled:
+            engine::LogInfo(tag, "fetches throttled until " + engine::FormatLocalIso(info.throttledEnd));
+            break;
+        case LastFetchStatus::Failure: engine::LogInfo(tag, "latest fetch failed"); break;
+        case LastFetchStatus::Success:
+            engine::LogInfo(tag, "remote data loaded and ready (last fetch " + engine::FormatLocalIso(info.fetchTime) + ")");
             break;
     }
-    if (!m_presenter) {
-        engine::LogInfo(kTag, "no video presenter; no rewarded video for '" + placement + "'");
-        return false;
+}
+
+std::string SdkManager::GetRemoteConfigStringValue(const std::string& key) const {
+    if (!m_state.isCloudInited) return {};
+    std::string value = m_services.remoteConfig->GetString(key);
+    engine::LogDebug("SdkManager GetRemoteConfigStringValue", key + " = " + value);
+    if (key == "SpreadConf" && value.empty()) return m_state.defaultMoreGames;
+    return value;
+}
+
+bool SdkManager::GetRemoteConfigBooleanValue(const std::string& key) const {
+    if (!m_state.isCloudInited) return false;
+    const bool value = m_services.remoteConfig->GetBool(key);
+    engine::LogDebug("SdkManager GetRemoteConfigBooleanValue", key + " = " + (value ? "true" : "false"));
+    return value;
+}
+
+void SdkManager::SavePlayerData(const std::string& key, const PlayerDataValue& value) {
+    if (!m_services.social || !m_services.social->IsLoggedIn() || !m_state.isCloudInited || !m_state.cloudDbEnabled ||
+        !m_state.cloudDataEnabled)
+        return;
+    const std::string text = std::visit(
+        [](const auto& v) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) return v;
+            else return std::to_string(v);
+        },
+        value);
+    engine::LogDebug("SdkManager SavePlayerData", "no cloud database on the desktop; " + key + " = " + text + " kept locally");
+}
+
+std::int64_t SdkManager::GetCurTimeStamp() const {
+    using namespace std::chrono;
+    const auto now = engine::Engine::HasInstance() ? engine::Engine::Instance().Clock().Now() : system_clock::now();
+    const double seconds = duration<double>(now.time_since_epoch()).count();
+    return static_cast<std::int64_t>(std::llround(seconds));
+}
+
+std::string SdkManager::GetAndroidID() const { return "unknown"; }
+
+void SdkManager::OnFBShareCallback(const std::string& message) {
+    engine::LogInfo("SdkManager", "OnFBShareCallback message=" + message);
+    auto callback = std::move(m_state.onFBShareCbAction);
+    m_state.onFBShareCbAction = nullptr;
+    if (callback) callback(message == "1");
+}
+
+// --- Analytics ---
+
+void SdkManager::LogEvent(const std::string& eventName) { LogEvent(eventName, AnalyticsParams{}); }
+
+void SdkManager::LogEvent(const std::string& eventName, const std::string& fieldKey, AnalyticsValue fieldVal) {
+    LogEvent(eventName, AnalyticsParams{{fieldKey, std::move(fieldVal)}});
+}
+
+void SdkManager::LogEvent(const std::string& eventName, const AnalyticsParams& fields) {
+    if (!m_services.Complete()) return;
+    AnalyticsParams params = fields;
+    if (!m_state.uid.empty()) params["uid"] = m_state.uid;
+    if (m_services.social->IsInitialized()) m_services.social->LogAppEvent(eventName, std::nullopt, params);
+    const TextParams text = TextForm(params);
+    // Made whether or not that service was started; it decides what to do with it.
+    m_services.analytics->LogEvent(eventName, text);
+    if (m_state.isCloudInited && m_state.cloudEventEnabled) m_services.cloudAnalytics->LogEvent(Underscored(eventName), text);
+}
+
+void SdkManager::LogAchieveLevel(int level, const std::string& levelStr, bool success) {
+    if (!m_services.social || !m_services.social->IsInitialized()) return;
+    m_services.social->LogAppEvent("fb_mobile_level_achieved", static_cast<double>(level),
+                                   {{"fb_level", levelStr}, {"fb_success", success ? 1 : 0}});
+}
+
+void SdkManager::LogCompleteTutorial(const std::string& contentId, bool success) {
+    if (!m_services.social || !m_services.social->IsInitialized()) return;
+    m_services.social->LogAppEvent("fb_mobile_level_achieved", 1.0,
+                                   {{"fb_content_id", contentId}, {"fb_success", success ? 1 : 0}});
+}
+
+// --- Ads ---
+
+void SdkManager::InitAdSDK() {
+    AdService& ads = *m_services.ads;
+    const std::string& key = m_state.config.AdAppKey;
+    for (AdUnit unit : {AdUnit::RewardedVideo, AdUnit::Interstitial, AdUnit::Offerwall, AdUnit::Banner}) ads.Init(key, unit);
+    if (m_state.isDebug) {
+        ads.ValidateIntegration();
+        ads.SetAdaptersDebug(true);
     }
-    // Shared so the outcome runs once even if a presenter calls done twice.
-    auto pending = std::make_shared<bool>(true);
-    m_presenter->Present(placement, [pending, watched = std::move(watched),
-                                     closedEarly = std::move(closedEarly)](bool wasWatched) {
-        if (!*pending) return;
-        *pending = false;
-        if (wasWatched) {
-            if (watched) watched();
-        } else if (closedEarly) {
-            closedEarly();
-        }
-    });
+    RegisterAdHandlers();
+}
+
+void SdkManager::RegisterAdHandlers() {
+    AdService& ads = *m_services.ads;
+    RewardedVideoHandlers video;
+    video.opened = [this] { m_state.isWatchOver = false; };
+    video.clicked = [](const std::string&) {};
+    video.closed = [this] { RewardedVideoAdClosedEvent(); };
+    video.availabilityChanged = [this](bool available) {
+        engine::LogDebug(kTag, std::string("---Video Load State: ") + (available ? "True" : "False") + "---");
+        m_state.videoIsLoad = available;
+    };
+    video.started = [] {};
+    video.ended = [this] { m_state.isWatchOver = true; };
+    video.rewarded = [this](const std::string&) { m_state.isWatchOver = true; };
+    video.showFailed = [](const std::string&) {};  // no close follows, so no callback runs
+    ads.SetRewardedVideoHandlers(std::move(video));
+
+    InterstitialHandlers interstitial;
+    interstitial.ready = [] {};
+    interstitial.loadFailed = [this](const std::string&) {
+        engine::LogDebug(kTag, "---Interstitial Load Failed!---");
+        m_services.ads->LoadInterstitial();
+    };
+    interstitial.showSucceeded = [] {};
+    interstitial.showFailed = [](const std::string&) {};
+    interstitial.clicked = [] {};
+    interstitial.opened = [] {};
+    interstitial.closed = [this] {
+        auto closeEvent = m_state.interstitialCloseEvent;
+        if (closeEvent) closeEvent();
+        m_services.ads->LoadInterstitial();
+    };
+    ads.SetInterstitialHandlers(std::move(interstitial));
+
+    ads.LoadInterstitial();
+
+    BannerHandlers banner;
+    banner.loaded = [this] {
+        m_state.bannerLoad = true;
+        engine::LogDebug(kTag, "---Banner Load Success!---");
+        ShowAdBanner();
+    };
+    banner.loadFailed = [this](const std::string&) {
+        engine::LogDebug(kTag, "---Banner Load Failed!---");
+        m_services.ads->LoadBanner(BannerSize::Standard, BannerPosition::Bottom, "banner");
+    };
+    ads.SetBannerHandlers(std::move(banner));
+}
+
+void SdkManager::RewardedVideoAdClosedEvent() {
+    engine::LogDebug(kTag, "---Reward Video Did Close--");
+    // A copy: the callback may ask for the next video, which replaces the stored ones.
+    auto callback = m_state.isWatchOver ? m_state.rewardOverEvent : m_state.rewardFailEvent;
+    if (callback) callback();
+}
+
+bool SdkManager::ShowAdRewardVideo(const std::string& videoId, std::function<void()> overEvent,
+                                   std::function<void()> failEvent) {
+    if (!m_state.videoIsLoad || !m_services.ads || !m_services.ads->IsRewardedVideoAvailable()) return false;
+    m_state.rewardOverEvent = std::move(overEvent);
+    m_state.rewardFailEvent = std::move(failEvent);
+    m_services.ads->ShowRewardedVideo(videoId);
     return true;
 }
 
-bool SdkManager::ShowAdInterstitial(std::function<void()> /*closed*/, const std::string& placement) {
-    // There is no interstitial screen on the desktop yet.
-    engine::LogInfo(kTag, "no interstitial for '" + placement + "'");
-    return false;
+bool SdkManager::ShowAdInterstitial(std::function<void()> closeEvent, const std::string& placeName) {
+    if (!m_services.ads) return false;
+    if (!m_services.ads->IsInterstitialReady()) {
+        m_services.ads->LoadInterstitial();
+        return false;
+    }
+    m_state.interstitialCloseEvent = std::move(closeEvent);
+    m_services.ads->ShowInterstitial(placeName);
+    return true;
+}
+
+bool SdkManager::ShowInterstitialWithCoolDown(const std::string& placeName) {
+    if (m_state.coolDown.Active()) return false;
+    if (!ShowAdInterstitial({}, placeName)) return false;
+    m_state.coolDown.Start();
+    return true;
 }
 
 bool SdkManager::ShowAdBanner() {
-    if (!m_bannerLogged) engine::LogInfo(kTag, "banner requested (no banner on the desktop)");
-    m_bannerLogged = true;
+    if (!m_services.ads) return false;
+    if (m_state.bannerLoad) {
+        m_services.ads->DisplayBanner();
+        return true;
+    }
+    m_services.ads->LoadBanner(BannerSize::Standard, BannerPosition::Bottom, "banner");
     return false;
 }
 
-void SdkManager::HideAdBanner() {}
+void SdkManager::HideAdBanner() {
+    if (m_services.ads) m_services.ads->HideBanner();
+}
 
 bool SdkManager::ParseAdsMode(const std::string& text, AdsMode& out) {
     if (text == "fill") out = AdsMode::Fill;
@@ -133,9 +650,7 @@ bool SdkManager::ParseAdsMode(const std::string& text, AdsMode& out) {
 }
 
 void SdkManager::ClearVideoPresenter(VideoPresenter* presenter) {
-    if (m_presenter == presenter) m_presenter = nullptr;
+    if (m_stage.video == presenter) m_stage.video = nullptr;
 }
-
-std::string SdkManager::GetRemoteConfigString(const std::string& /*key*/) const { return {}; }
 
 }  // namespace reel

@@ -1,86 +1,226 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <memory>
+#include <optional>
 #include <string>
-#include <variant>
+#include <vector>
+
+#include "services/InterstitialCoolDown.h"
+#include "services/LocalServices.h"
+#include "services/MainThreadHandOff.h"
+#include "services/SdkConfig.h"
+#include "services/Service.h"
+#include "services/ServiceSet.h"
+#include "services/TestAdStage.h"
 
 namespace reel {
 
-// An analytics parameter value and an event's parameters by name.
-using AnalyticsValue = std::variant<int, double, std::string>;
-using AnalyticsParams = std::map<std::string, AnalyticsValue>;
-// A value handed to cloud saving.
-using PlayerDataValue = std::variant<int, std::string>;
+class SdkBridge;
 
-// How the stand-in ad service answers: a video is ready (fill), none is (nofill), or
-// loading fails (fail).
-enum class AdsMode { Fill, NoFill, Fail };
-
-// Shows a rewarded video (on the desktop: the level screen's test-video overlay). It
-// must call done exactly once, later (not from inside Present): true when watched to
-// the end, false when closed early.
-class VideoPresenter {
-public:
-    virtual ~VideoPresenter() = default;
-    virtual void Present(std::string placement, std::function<void(bool watched)> done) = 0;
+// Who the app is, for analytics and the store link. Set by the game before InitSdk.
+struct AppInfo {
+    std::string identifier;  // package identifier
+    std::string version;     // four-part version text
 };
 
-// The game's one door to online services: analytics, cloud saving, ads and the
-// network state. This is the local stand-in: analytics lines go to
-// "<data>/analytics.jsonl", cloud saving only logs, ads come from the presenter.
-// Process-wide, created on first use; main thread only.
+// The game's one door to online services: ads, three analytics services, install
+// attribution, the social network and the cloud (sign-in, push messages, remote
+// configuration, deep links). InitSdk starts them once per process in a fixed order
+// with the keys and switches of "sdk_config"; the rest of the game calls the small
+// set of operations below. The desktop build runs it on local stand-ins
+// (MakeLocalServices).
+//
+// Main thread only. Services that answer on their own threads have their answers
+// handed to the main thread (through the bridge's engine), where they run at the
+// start of a later frame; nothing here is touched from another thread.
 class SdkManager {
 public:
+    using ServiceFactory = std::function<ServiceSet(const TestAdStage&)>;
+
+    // The process-wide hub, created on first use with the local stand-ins. This and
+    // the bridge's instance are the services' only process-wide state.
     static SdkManager& Instance();
 
-    void LogEvent(const std::string& name);
-    void LogEvent(const std::string& name, const std::string& key, AnalyticsValue value);
-    // Appends {"event":name,"params":{...},"time":"<local ISO>"} to the analytics file.
-    void LogEvent(const std::string& name, const AnalyticsParams& params);
-    // Level report after each answer: detail is "chapter_level_order".
-    void LogAchieveLevel(int level, const std::string& detail, bool right);
-    void LogCompleteTutorial(const std::string& contentId, bool success);
+    // A hub of its own, for tests that record what reaches the services.
+    explicit SdkManager(ServiceFactory makeServices = MakeLocalServices);
+    ~SdkManager();
+    SdkManager(const SdkManager&) = delete;
+    SdkManager& operator=(const SdkManager&) = delete;
 
-    // Mirrors a player-data key to the cloud record (the stand-in only logs it).
-    void SavePlayerData(const std::string& key, const PlayerDataValue& value);
+    // Tests only: back to the state of first use, with fresh services, as a new
+    // process would start (the ads mode and the video presenter are kept). Answers
+    // still on their way from the old services are dropped.
+    void ResetForTesting(ServiceFactory makeServices = MakeLocalServices);
 
+    // --- Start-up ---
+    // Starts every service once; later calls do nothing. Needs an engine.
+    void InitSdk(RemoteConfigDefaults defaultRemoteCfg = {});
+    bool IsInited() const { return m_state.isInited; }
+    bool IsDebug() const { return m_state.isDebug; }
+    void SetAppInfo(AppInfo info) { m_appInfo = std::move(info); }
+    // Removes the cloud handlers (when the cloud was started) and empties the
+    // resource-update list. No screen calls it.
+    void Destroy();
+    // The app went to the background (true) or came back (false); for the ads.
+    void OnApplicationPause(bool isPaused);
+    // Frame work (the bridge calls it): the services' own and the cool-down.
+    void Update(double dt);
     // False while the engine's web client is offline (or there is no engine).
     bool NetworkAvailable() const;
 
+    // --- Analytics: the three services, each in its own form ---
+    void LogEvent(const std::string& eventName);
+    void LogEvent(const std::string& eventName, const std::string& fieldKey, AnalyticsValue fieldVal);
+    void LogEvent(const std::string& eventName, const AnalyticsParams& fields);
+    // To the social network only.
+    void LogAchieveLevel(int level, const std::string& levelStr, bool success);
+    void LogCompleteTutorial(const std::string& contentId, bool success);
+
+    // --- Ads ---
+    // Called by InitSdk when "sdk_config" has an ad app key.
+    void InitAdSDK();
     // False when no video is ready: nothing more happens. True: a video is playing, and
-    // exactly one of watched / closedEarly (if given) runs later, once.
-    bool ShowAdRewardVideo(const std::string& placement, std::function<void()> watched,
-                           std::function<void()> closedEarly);
-    // No interstitial can be shown yet on the desktop: always false, closed never runs.
-    bool ShowAdInterstitial(std::function<void()> closed, const std::string& placement);
-    // True when a loaded banner was shown; the stand-in has no banner UI and only logs.
+    // exactly one of overEvent (watched or rewarded) / failEvent (closed early, if
+    // given) runs later, once.
+    bool ShowAdRewardVideo(const std::string& videoId, std::function<void()> overEvent,
+                           std::function<void()> failEvent);
+    // False when none is ready (a load is started instead).
+    bool ShowAdInterstitial(std::function<void()> closeEvent, const std::string& placeName);
+    // The rule of the cooled moments: only while the cool-down is off and one is
+    // ready; a shown one starts the cool-down.
+    bool ShowInterstitialWithCoolDown(const std::string& placeName);
+    InterstitialCoolDown& CoolDown() { return m_state.coolDown; }
+    // True when a loaded banner was displayed; false when a load was started instead
+    // (once loaded it is displayed without a further call).
     bool ShowAdBanner();
     void HideAdBanner();
 
-    void SetAdsMode(AdsMode mode) { m_adsMode = mode; }
-    AdsMode GetAdsMode() const { return m_adsMode; }
+    void SetAdsMode(AdsMode mode) { m_stage.mode = mode; }
+    AdsMode GetAdsMode() const { return m_stage.mode; }
     // Parses "fill", "nofill", "fail"; false on anything else.
     static bool ParseAdsMode(const std::string& text, AdsMode& out);
-
     // Not owned. The presenter clears itself (ClearVideoPresenter) before it goes away.
-    void SetVideoPresenter(VideoPresenter* presenter) { m_presenter = presenter; }
+    void SetVideoPresenter(VideoPresenter* presenter) { m_stage.video = presenter; }
     // Clears only if presenter is the one set.
     void ClearVideoPresenter(VideoPresenter* presenter);
 
-    // A remote-configuration value; empty until remote configuration exists.
-    std::string GetRemoteConfigString(const std::string& key) const;
+    // --- Cloud ---
+    // Mirrors a synchronised player-data key to the cloud record while logged in to the
+    // social network with cloud saving on; otherwise nothing.
+    void SavePlayerData(const std::string& key, const PlayerDataValue& value);
+    // Remote-configuration values; empty or false until the cloud is up. An empty
+    // "SpreadConf" reads as the configured default cross-promotion list.
+    std::string GetRemoteConfigStringValue(const std::string& key) const;
+    bool GetRemoteConfigBooleanValue(const std::string& key) const;
+    std::string GetRemoteConfigString(const std::string& key) const { return GetRemoteConfigStringValue(key); }
+    // Unix time of the game clock, whole seconds.
+    std::int64_t GetCurTimeStamp() const;
+    // The Android device id; "unknown" on the desktop.
+    std::string GetAndroidID() const;
+    // The host's answer to a picture share: runs the pending share callback with
+    // (message is "1") and clears it.
+    void OnFBShareCallback(const std::string& message);
+    void SetFBShareCallback(std::function<void(bool)> callback) { m_state.onFBShareCbAction = std::move(callback); }
 
-    // "<data>/analytics.jsonl"; empty without an engine.
-    std::filesystem::path AnalyticsFile() const;
+    // --- State the other screens read ---
+    const SdkConfig& Config() const { return m_state.config; }
+    bool IsCloudInited() const { return m_state.isCloudInited; }
+    bool CloudDbEnabled() const { return m_state.cloudDbEnabled; }
+    bool CloudEventEnabled() const { return m_state.cloudEventEnabled; }
+    bool CloudDataEnabled() const { return m_state.cloudDataEnabled; }
+    bool RemoteConfigInitialized() const { return m_state.remoteConfigInitialized; }
+    const std::string& Uid() const { return m_state.uid; }
+    const std::string& FcmToken() const { return m_state.fcmToken; }
+    const std::string& WebCfgUrl() const { return m_state.webCfgUrl; }
+    const std::string& DefaultShareLink() const { return m_state.defaultShareLink; }
+    const std::string& DefaultMoreGames() const { return m_state.defaultMoreGames; }
+    const std::string& AppTxt() const { return m_state.appTxt; }
+    const std::filesystem::path& UpdPath() const { return m_state.updPath; }
+    bool VideoIsLoad() const { return m_state.videoIsLoad; }
+    bool BannerLoad() const { return m_state.bannerLoad; }
+    SdkBridge* Bridge() const { return m_bridge; }
+    // The services in use (tests reach their stand-ins here).
+    ServiceSet& Services() { return m_services; }
+
+    // The bridge tells its hub it ends.
+    void OnBridgeGone(SdkBridge* bridge);
 
 private:
-    SdkManager() = default;
+    // Everything that starts afresh with a process (or ResetForTesting).
+    struct State {
+        bool isInited = false;
+        bool isDebug = false;
+        SdkConfig config;
+        std::filesystem::path updPath;
+        std::vector<std::string> updFileList;
+        int retryIndex = 0;
+        RemoteConfigDefaults defaultRemoteConfig;
+        std::string webCfgUrl;
+        std::string webCfgShare;
+        std::string defaultShareLink;
+        std::string defaultMoreGames;
+        std::string appTxt;
+        bool cloudDbEnabled = true;
+        bool cloudEventEnabled = true;
+        bool cloudDataEnabled = false;
+        bool isCloudInited = false;
+        bool remoteConfigInitialized = false;
+        std::string uid;
+        std::string fcmToken;
+        std::string tmpOldUid;
+        bool tokenKeyWarned = false;
+        // Ads
+        bool videoIsLoad = false;
+        bool isWatchOver = false;
+        std::function<void()> rewardOverEvent;
+        std::function<void()> rewardFailEvent;
+        std::function<void()> interstitialCloseEvent;
+        bool bannerLoad = false;
+        InterstitialCoolDown coolDown;
+        std::function<void(bool)> onFBShareCbAction;
+    };
 
-    AdsMode m_adsMode = AdsMode::Fill;
-    VideoPresenter* m_presenter = nullptr;
-    bool m_bannerLogged = false;
+    void CreateBridge();
+    void ApplyConfig(const SdkConfig& config);
+    void InitFacebook();
+    void StartCloud();
+    void OnCloudDependencies(DependencyStatus status);
+    // Runs fn on the main thread at the next frame, unless this hub (or its reset
+    // generation) ended first. Any thread.
+    void PostToMain(const std::weak_ptr<int>& life, std::function<void()> fn);
+    std::weak_ptr<int> Life() const { return m_life; }
+
+    // Cloud handlers (main thread, after the hand-off).
+    void OnMessageReceived(const PushMessage& message);
+    void OnTokenReceived(const std::string& token);
+    void OnDynamicLink(const std::string& url);
+    void AuthStateChanged(const std::optional<CloudUser>& user);
+    void SignInAnonymously();
+    void SignInSuccess(const CloudUser& user);
+    void InitializeRemoteConfig();
+    void FetchComplete(TaskOutcome outcome, const std::string& error);
+
+    // Ad handlers.
+    void RegisterAdHandlers();
+    void RewardedVideoAdClosedEvent();
+
+    // Declared first so it outlives the services, whose threads post through it.
+    MainThreadHandOff m_handOff;
+    TestAdStage m_stage;
+    AppInfo m_appInfo;
+    State m_state;
+    SdkBridge* m_bridge = nullptr;
+    // Expires with this hub and at each reset; posted answers check it.
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
+    ServiceSet m_services;
 };
+
+// The text form of an analytics value: decimal digits for numbers, the text itself.
+std::string AnalyticsText(const AnalyticsValue& value);
+// Percent escapes and "+" as a space decoded; a broken escape is kept as it is.
+std::string UrlDecode(std::string_view text);
 
 }  // namespace reel

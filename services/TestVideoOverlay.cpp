@@ -57,7 +57,7 @@ TestVideoOverlay::TestVideoOverlay() : Node("TestVideo") {
     auto* close = Add<Button>("BtClose", Vec2{84, 84});
     close->SetPosition({300, 580});
     close->Add<Panel>("Face", Vec2{84, 84}, Color::Rgb(0xFFFFFF, 0.18f), 42)->SetBorder(Color::Rgb(0xFFFFFF, 0.6f), 3);
-    close->Add<Label>("Text", "✕", Style(44, Color::White(), FontWeight::Black))->SetSize({80, 80});
+    close->Add<Label>("Text", "×", Style(60, Color::White(), FontWeight::Bold))->SetSize({80, 80});
     close->SetOnClick([this] { OnClickBtClose(); });
 
     SetVisible(false);

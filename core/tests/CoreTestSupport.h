@@ -149,6 +149,8 @@ protected:
         m_assets = m_root / "assets";
         fs::create_directories(m_data);
         fs::create_directories(m_assets / "config");
+        fs::copy_file(fs::path(REEL_SOURCE_DIR) / "content" / "config" / "sdk_config.json",
+                      m_assets / "config" / "sdk_config.json");
         engine::EngineOptions options;
         options.headless = true;
         options.audio = false;
@@ -159,8 +161,10 @@ protected:
         m_engine = engine::Engine::Create(options);
         ASSERT_TRUE(m_engine);
         EnumEventSystem::Instance().OnRecycled();
+        SdkManager::Instance().ResetForTesting();
         SdkManager::Instance().SetAdsMode(AdsMode::Fill);
         SdkManager::Instance().SetVideoPresenter(nullptr);
+        SdkManager::Instance().InitSdk();
     }
     void TearDown() override {
         m_engine.reset();
@@ -196,11 +200,16 @@ protected:
         m_engine->Scenes().Load(name);
         m_engine->Scenes().ApplyPending();
     }
-    // Every analytics line written so far.
+    // Every analytics line the second analytics service got so far (it records at
+    // once, with parameter values as text), without the signed-in user's id.
     std::vector<nlohmann::json> AnalyticsLines() const {
         std::vector<nlohmann::json> lines;
-        std::ifstream in(m_data / "analytics.jsonl");
-        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+        std::ifstream in(m_data / "analytics-second.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            nlohmann::json j = nlohmann::json::parse(line);
+            if (j.contains("params")) j["params"].erase("uid");
+            lines.push_back(std::move(j));
+        }
         return lines;
     }
 

@@ -135,7 +135,7 @@ TEST_F(DataManagerTest, AddDiamondLogsPostsAndChangesTheBalance) {
         }
         ASSERT_EQ(lines.size(), linesBefore + 1);
         EXPECT_EQ(lines.back()["event"], c.event);
-        EXPECT_EQ(lines.back()["params"], (json{{"2001", c.logged}}));
+        EXPECT_EQ(lines.back()["params"], (json{{"2001", std::to_string(c.logged)}}));
         EXPECT_EQ(lines.back()["time"], "2026-12-23T08:30:00");
         ASSERT_EQ(tasks.posts.size(), 1u);
         std::vector<int> payload;
@@ -207,10 +207,20 @@ public:
 TEST_F(DataManagerTest, RewardVideoNamesThePlacementAndReportsTheWatch) {
     FakePresenter presenter;
     SdkManager::Instance().SetVideoPresenter(&presenter);
+    // One video at a time, each loaded (half a second of frames) before it can play.
+    auto nextVideoReady = [&] {
+        for (int i = 0; i < 40; ++i) Engine().Step(1.0 / 60);
+    };
     const std::vector<std::string> expected = {"shopback", "props",   "freecoins", "levelbox", "daily_reward",
                                                "passlevel", "life",   "downpic",   "challenge", "getlife",
                                                "wheel",     "Props_ads", ""};
-    for (int type = 0; type <= 12; ++type) EXPECT_TRUE(dm->ShowRewardVideo(type, nullptr, nullptr));
+    for (int type = 0; type <= 12; ++type) {
+        nextVideoReady();
+        EXPECT_TRUE(dm->ShowRewardVideo(type, nullptr, nullptr)) << type;
+        ASSERT_TRUE(presenter.pending);
+        presenter.pending(false);
+        presenter.pending = nullptr;
+    }
     EXPECT_EQ(presenter.placements, expected);
 
     EventRecorder tasks;
@@ -220,19 +230,24 @@ TEST_F(DataManagerTest, RewardVideoNamesThePlacementAndReportsTheWatch) {
     auto over = [&] { order.push_back("over:" + std::to_string(tasks.posts.size())); };
     auto fail = [&] { order.push_back("fail"); };
 
+    nextVideoReady();
     ASSERT_TRUE(dm->ShowRewardVideo(VideoType::Changzhu, over, fail));
     presenter.pending(true);
+    Engine().Step(1.0 / 60);  // the outcome arrives with the next frame
     ASSERT_EQ(tasks.posts.size(), 1u);
     EXPECT_EQ(tasks.posts[0].args, (EventArgs{Arg(TaskKind::ExtraWatchVideo)}));
     EXPECT_EQ(order, (std::vector<std::string>{"over:1"}));  // posted before the reward
 
+    nextVideoReady();
     ASSERT_TRUE(dm->ShowRewardVideo(VideoType::Changzhu, over, fail));
     presenter.pending(false);
     presenter.pending(true);  // a second answer is ignored
+    Engine().Step(1.0 / 60);
     EXPECT_EQ(order, (std::vector<std::string>{"over:1", "fail"}));
     EXPECT_EQ(tasks.posts.size(), 1u);
 
     // No video ready: false and nothing ever runs.
+    nextVideoReady();
     SdkManager::Instance().SetAdsMode(AdsMode::NoFill);
     EXPECT_FALSE(dm->ShowRewardVideo(VideoType::Shop, over, fail));
     EXPECT_EQ(presenter.placements.size(), expected.size() + 2);

@@ -102,7 +102,7 @@ TEST_F(ResourceUpdateTest, PathsThatLeaveTheUpdateFolderAreRefused) {
             if (entry.is_regular_file() && rel.rfind("data/upd/", 0) != 0 && rel.rfind("data/prefs.db", 0) != 0)
                 files.insert(rel);
         }
-        files.erase("data/analytics.jsonl");
+        for (const char* f : {"data/analytics-second.jsonl", "data/analytics-social.jsonl", "data/analytics-cloud.jsonl", "data/cloud-account.json"}) files.erase(f);
         return files;
     };
     const auto before = filesOutsideTheUpdateFolder();

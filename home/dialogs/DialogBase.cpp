@@ -73,6 +73,7 @@ void DialogBase::ShowPanelEvent(std::function<void()> ShowEvent) {
                         .Insert(0, FadeTo(*m_panelImage, 1.0f, kFadeSeconds))
                         .SetGuard(LifeToken());
     m_opening = Play(opening);
+    if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::DialogIn);
 }
 
 void DialogBase::ShowAtOnce() {

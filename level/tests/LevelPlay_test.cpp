@@ -18,6 +18,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
+#include "home/GameObjects.h"
 #include "level/MainManager.h"
 #include "services/SdkManager.h"
 #include "services/TestVideoOverlay.h"
@@ -55,7 +56,7 @@ protected:
         fs::create_directories(assets / "LvAssets");
         fs::create_directories(assets / "config");
         fs::create_directory_symlink(fs::path(REEL_ASSETS_DIR) / "fonts", assets / "fonts");
-        for (const char* config : {"texts.json", "countries.json"})
+        for (const char* config : {"texts.json", "countries.json", "sdk_config.json"})
             fs::copy_file(fs::path(REEL_SOURCE_DIR) / "content" / "config" / config, assets / "config" / config);
         const std::string text = MakeCatalogue().dump();
         engine::Random random(3);
@@ -83,10 +84,9 @@ protected:
         options.now = engine::ParseLocalIso("2026-12-23T10:00:00");
         m_engine = engine::Engine::Create(options);
         ASSERT_TRUE(m_engine);
+        SdkManager::Instance().ResetForTesting();
         SdkManager::Instance().SetAdsMode(AdsMode::Fill);
-        m_engine->Scenes().AddPersistent<TestVideoOverlay>();
-        DataManager::Create("file://" + (m_dir / "no-content").string());
-        LanguageManager::Create();
+        CreateLongLivedObjects({"file://" + (m_dir / "no-content").string(), false});
         m_engine->Scenes().Register("Main", [] { return std::make_unique<MainManager>(); });
         m_engine->Scenes().Load("Main");
         engine::Engine* e = m_engine.get();
@@ -149,6 +149,12 @@ protected:
         Run("wait 1.3");  // the new piece lands, then "next" can be pressed
         Run("tap Main/LevelResults/LevelCompleteDialog/BackImage/BtNext");
         Run("wait 1");
+        // After a chapter's second level the test interstitial may come up first.
+        const json advert = m_driver->Execute("find TestInterstitial");
+        if (advert["ok"] && advert["node"]["visible"]) {
+            Run("tap TestInterstitial/BtClose");
+            Run("wait 0.5");
+        }
     }
 
     int Pref(const char* key) {
@@ -220,7 +226,7 @@ TEST_F(LevelPlayTest, ATimeOutIsAWrongAnswer) {
     Run("wait 1");
     EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 0") << "a retry starts the level again";
     EXPECT_EQ(Text("Main/TimeCount/Container/ImgTen") + Text("Main/TimeCount/Container/ImgOne"), "20");
-    std::ifstream analytics(m_dir / "data" / "analytics.jsonl");
+    std::ifstream analytics(m_dir / "data" / "analytics-second.jsonl");
     const std::string log((std::istreambuf_iterator<char>(analytics)), {});
     EXPECT_NE(log.find("\"level:word:1_1_2:wrong\""), std::string::npos);
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "services/AdService.h"
+#include "services/AnalyticsService.h"
+#include "services/AttributionService.h"
+#include "services/CloudServices.h"
+#include "services/SocialNetwork.h"
+
+namespace reel {
+
+// One of each online service the hub uses. The game runs with the local stand-ins
+// (MakeLocalServices); tests swap in recording ones.
+struct ServiceSet {
+    std::unique_ptr<AttributionService> attribution;
+    std::unique_ptr<SocialNetwork> social;
+    std::unique_ptr<AnalyticsService> analytics;
+    std::unique_ptr<AdService> ads;
+    std::unique_ptr<CloudPlatform> cloudPlatform;
+    std::unique_ptr<PushMessaging> messaging;
+    std::unique_ptr<CloudAuth> auth;
+    std::unique_ptr<RemoteConfigService> remoteConfig;
+    std::unique_ptr<DeepLinkService> deepLinks;
+    std::unique_ptr<CloudAnalytics> cloudAnalytics;
+
+    bool Complete() const {
+        return attribution && social && analytics && ads && cloudPlatform && messaging && auth && remoteConfig &&
+               deepLinks && cloudAnalytics;
+    }
+    void Update(double dt) {
+        Service* all[] = {attribution.get(), social.get(),  analytics.get(),    ads.get(),       cloudPlatform.get(),
+                          messaging.get(),   auth.get(),    remoteConfig.get(), deepLinks.get(), cloudAnalytics.get()};
+        for (Service* s : all)
+            if (s) s->Update(dt);
+    }
+};
+
+}  // namespace reel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "services/Service.h"
+
+namespace reel {
+
+// The social network: its start, its app-event log and the login state. Its answers
+// arrive on the main thread.
+class SocialNetwork : public Service {
+public:
+    // initDone(ok) runs once when initialisation ends. coverChanged(gameShown) runs
+    // when the network's own screens cover the game (false) or uncover it (true).
+    virtual void Init(std::function<void(bool ok)> initDone, std::function<void(bool gameShown)> coverChanged) = 0;
+    virtual bool IsInitialized() const = 0;
+    virtual void ActivateApp() = 0;
+    // Parameters go as they are; valueToSum is the event's optional number to add up.
+    virtual void LogAppEvent(const std::string& name, std::optional<double> valueToSum,
+                             const AnalyticsParams& params) = 0;
+    virtual bool IsLoggedIn() const = 0;
+    virtual void LogOut() = 0;
+};
+
+}  // namespace reel

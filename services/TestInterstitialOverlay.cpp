@@ -1,0 +1,92 @@
+#include "services/TestInterstitialOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+
+namespace reel {
+
+using namespace engine;
+
+namespace {
+TextStyle Style(float size, Color color, FontWeight weight = FontWeight::Bold) {
+    TextStyle s;
+    s.size = size;
+    s.color = color;
+    s.weight = weight;
+    return s;
+}
+}  // namespace
+
+TestInterstitialOverlay::TestInterstitialOverlay() : Node("TestInterstitial") {
+    SetSize({720, 1280});
+    SetOrder(1000);
+    auto* shade = Add<Panel>("Shade", Vec2{720, 1280}, Color::Rgb(0x000000, 0.9f));
+    shade->SetBlocksInput(true);
+
+    auto* card = Add<Panel>("Card", Vec2{600, 640}, Color::Rgb(0x12355B), 32);
+    card->SetGradient(Color::Rgb(0x1D8A8A), Color::Rgb(0x12355B));
+    card->SetPosition({0, 60});
+    card->Add<Label>("TextIcon", "📣", Style(150, Color::White()))->SetSize({560, 220});
+    auto* tag = card->Add<Panel>("TestTag", Vec2{280, 60}, Color::Rgb(0xFFD54A), 30);
+    tag->SetPosition({0, 230});
+    tag->Add<Label>("TextTag", "Test advert", Style(32, Color::Rgb(0x1B2440), FontWeight::Black))->SetSize({270, 54});
+
+    m_textPlacement = card->Add<Label>("TextPlacement", "", Style(26, Color::Rgb(0xDFF4FF), FontWeight::Regular));
+    m_textPlacement->SetSize({540, 44});
+    m_textPlacement->SetPosition({0, -170});
+
+    auto* track = card->Add<Panel>("Track", Vec2{480, 14}, Color::Rgb(0xFFFFFF, 0.2f), 7);
+    track->SetPosition({0, -230});
+    m_bar = track->Add<Panel>("Bar", Vec2{480, 14}, Color::Rgb(0xFFD54A), 7);
+    m_bar->Fill().mode = FillMode::Horizontal;
+
+    m_textCountdown = Add<Label>("TextCountdown", "", Style(32, Color::White()));
+    m_textCountdown->SetSize({640, 60});
+    m_textCountdown->SetPosition({0, -340});
+
+    auto* close = Add<Button>("BtClose", Vec2{84, 84});
+    close->SetPosition({300, 580});
+    close->Add<Panel>("Face", Vec2{84, 84}, Color::Rgb(0xFFFFFF, 0.18f), 42)->SetBorder(Color::Rgb(0xFFFFFF, 0.6f), 3);
+    close->Add<Label>("Text", "×", Style(60, Color::White(), FontWeight::Bold))->SetSize({80, 80});
+    close->SetOnClick([this] { OnClickBtClose(); });
+
+    SetVisible(false);
+}
+
+void TestInterstitialOverlay::Present(std::string placement, std::function<void()> closed) {
+    if (m_showing) Finish();
+    m_closed = std::move(closed);
+    m_elapsed = 0;
+    m_showing = true;
+    m_textPlacement->SetText(placement);
+    m_bar->SetFillAmount(0);
+    m_textCountdown->SetText("Closes in " + std::to_string(static_cast<int>(kLength)));
+    SetVisible(true);
+}
+
+void TestInterstitialOverlay::OnFrame(double dt) {
+    if (!m_showing) return;
+    m_elapsed += dt;
+    m_bar->SetFillAmount(static_cast<float>(std::min(1.0, m_elapsed / kLength)));
+    const int left = static_cast<int>(std::ceil(std::max(0.0, kLength - m_elapsed)));
+    m_textCountdown->SetText("Closes in " + std::to_string(left));
+    if (m_elapsed >= kLength) Finish();
+}
+
+void TestInterstitialOverlay::OnClickBtClose() {
+    if (m_showing) Finish();
+}
+
+void TestInterstitialOverlay::Finish() {
+    m_showing = false;
+    SetVisible(false);
+    auto closed = std::move(m_closed);
+    m_closed = nullptr;
+    if (closed) closed();
+}
+
+}  // namespace reel
