@@ -27,10 +27,12 @@ void StartServices(const LaunchOptions& options) {
 void CreateLongLivedObjects(const LaunchOptions& options) {
     StartServices(options);
     engine::SceneManager& scenes = engine::Engine::Instance().Scenes();
-    if (!scenes.Persistent("TestVideo")) scenes.AddPersistent<TestVideoOverlay>();
     if (!DataManager::instance) DataManager::Create(options.contentUrl);
     if (!LanguageManager::instance) LanguageManager::Create();
     if (!AudioManager::instance) AudioManager::Create();
+    // The test adverts speak the game's language.
+    SdkManager::Instance().SetTextLookup([](std::string_view key) { return TextByKey(key); });
+    if (!scenes.Persistent("TestVideo")) scenes.AddPersistent<TestVideoOverlay>();
 }
 
 }  // namespace reel

@@ -64,10 +64,10 @@ Node* AddLogo(Node& parent, const char* name, float y) {
     title.outlineWidth = 5;
     title.shadow = Color::Rgb(0x000000, 0.5f);
     title.shadowOffset = {0, -8};
-    auto* reel = logo->Add<Label>("TextReel", "<color=#FFD54A>Reel</color>", title);
+    auto* reel = logo->Add<Label>("TextReel", "", title);
     reel->SetSize({600, 140});
     reel->SetPosition({0, 60});
-    auto* quiz = logo->Add<Label>("TextQuiz", "Quiz 🎬", title);
+    auto* quiz = logo->Add<Label>("TextQuiz", "", title);
     quiz->SetSize({600, 140});
     quiz->SetPosition({0, -60});
     return logo;
@@ -171,6 +171,12 @@ void StartManager::OnFrame(double) {
 
 void StartManager::Init() {
     CreateLongLivedObjects(m_options);
+    // The logo's words come with the language.
+    for (Node* part : {LoadingPart, HomePart}) {
+        if (auto* reel = part->FindAs<Label>("ImgLogo/TextReel"))
+            reel->SetText("<color=#FFD54A>" + TextByKey("logo_1") + "</color>");
+        if (auto* quiz = part->FindAs<Label>("ImgLogo/TextQuiz")) quiz->SetText(TextByKey("logo_2") + " 🎬");
+    }
     LoadingPart->SetVisible(false);
     HomePart->SetVisible(false);
     DataManager* dm = DataManager::instance;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "services/InterstitialCoolDown.h"
@@ -104,6 +105,11 @@ public:
     static bool ParseAdsMode(const std::string& text, AdsMode& out);
     // Not owned. The presenter clears itself (ClearVideoPresenter) before it goes away.
     void SetVideoPresenter(VideoPresenter* presenter) { m_stage.video = presenter; }
+    // The words of the test adverts come from the game's text table, which lives above
+    // the services; the game hands in its lookup. Without one a key reads as itself.
+    using TextLookup = std::function<std::string(std::string_view key)>;
+    void SetTextLookup(TextLookup lookup) { m_textLookup = std::move(lookup); }
+    std::string Text(std::string_view key) const { return m_textLookup ? m_textLookup(key) : std::string(key); }
     // Clears only if presenter is the one set.
     void ClearVideoPresenter(VideoPresenter* presenter);
 
@@ -149,6 +155,7 @@ public:
     void OnBridgeGone(SdkBridge* bridge);
 
 private:
+    TextLookup m_textLookup;
     // Everything that starts afresh with a process (or ResetForTesting).
     struct State {
         bool isInited = false;

@@ -1,5 +1,6 @@
 #include "services/TestBanner.h"
 
+#include "services/SdkManager.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 
@@ -18,7 +19,7 @@ TestBanner::TestBanner() : Node("TestBanner") {
     style.size = 30;
     style.weight = FontWeight::Bold;
     style.color = Color::Rgb(0xFFD54A);
-    Add<Label>("TextBanner", "Test banner", style)->SetSize({680, kHeight - 8});
+    Add<Label>("TextBanner", SdkManager::Instance().Text("video_4"), style)->SetSize({680, kHeight - 8});
     SetVisible(false);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "services/SdkManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -33,7 +34,7 @@ TestInterstitialOverlay::TestInterstitialOverlay() : Node("TestInterstitial") {
     card->Add<Label>("TextIcon", "📣", Style(150, Color::White()))->SetSize({560, 220});
     auto* tag = card->Add<Panel>("TestTag", Vec2{280, 60}, Color::Rgb(0xFFD54A), 30);
     tag->SetPosition({0, 230});
-    tag->Add<Label>("TextTag", "Test advert", Style(32, Color::Rgb(0x1B2440), FontWeight::Black))->SetSize({270, 54});
+    tag->Add<Label>("TextTag", SdkManager::Instance().Text("video_1"), Style(32, Color::Rgb(0x1B2440), FontWeight::Black))->SetSize({270, 54});
 
     m_textPlacement = card->Add<Label>("TextPlacement", "", Style(26, Color::Rgb(0xDFF4FF), FontWeight::Regular));
     m_textPlacement->SetSize({540, 44});
@@ -64,7 +65,7 @@ void TestInterstitialOverlay::Present(std::string placement, std::function<void(
     m_showing = true;
     m_textPlacement->SetText(placement);
     m_bar->SetFillAmount(0);
-    m_textCountdown->SetText("Closes in " + std::to_string(static_cast<int>(kLength)));
+    m_textCountdown->SetText(SdkManager::Instance().Text("video_5") + " " + std::to_string(static_cast<int>(kLength)));
     SetVisible(true);
 }
 
@@ -73,7 +74,7 @@ void TestInterstitialOverlay::OnFrame(double dt) {
     m_elapsed += dt;
     m_bar->SetFillAmount(static_cast<float>(std::min(1.0, m_elapsed / kLength)));
     const int left = static_cast<int>(std::ceil(std::max(0.0, kLength - m_elapsed)));
-    m_textCountdown->SetText("Closes in " + std::to_string(left));
+    m_textCountdown->SetText(SdkManager::Instance().Text("video_5") + " " + std::to_string(left));
     if (m_elapsed >= kLength) Finish();
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/LanguageManager.h"
+#include "services/SdkManager.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/tween/Routines.h"
@@ -38,7 +38,7 @@ TestVideoOverlay::TestVideoOverlay() : Node("TestVideo") {
     m_reel->SetPosition({0, 40});
     auto* tag = screen->Add<Panel>("TestTag", Vec2{250, 56}, Color::Rgb(0xFFD54A), 28);
     tag->SetPosition({0, -140});
-    tag->Add<Label>("TextTag", TextByKey("video_1"), Style(30, Color::Rgb(0x1B2440), FontWeight::Black))
+    tag->Add<Label>("TextTag", SdkManager::Instance().Text("video_1"), Style(30, Color::Rgb(0x1B2440), FontWeight::Black))
         ->SetSize({240, 50});
 
     m_textPlacement = Add<Label>("TextPlacement", "", Style(24, Color::Rgb(0x8D97B5), FontWeight::Regular));
@@ -84,7 +84,7 @@ void TestVideoOverlay::OnFrame(double dt) {
     m_elapsed += dt;
     m_bar->SetFillAmount(static_cast<float>(std::min(1.0, m_elapsed / kLength)));
     const int left = static_cast<int>(std::ceil(std::max(0.0, kLength - m_elapsed)));
-    m_textCountdown->SetText(left > 0 ? TextByKey("video_2") + " " + std::to_string(left) : TextByKey("video_3"));
+    m_textCountdown->SetText(left > 0 ? SdkManager::Instance().Text("video_2") + " " + std::to_string(left) : SdkManager::Instance().Text("video_3"));
     if (m_elapsed >= kLength) Finish(true);
 }
 

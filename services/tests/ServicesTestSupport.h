@@ -248,9 +248,16 @@ protected:
         engine::Log::SetLevel(engine::LogLevel::Debug);
         engine::Log::SetStderr(false);
         StartEngine();
+        // The game hands in its text table; these are the words the adverts ask for.
+        SdkManager::Instance().SetTextLookup([](std::string_view key) -> std::string {
+            if (key == "video_1") return "Test advert";
+            if (key == "video_4") return "Test banner";
+            return std::string(key);
+        });
     }
     void TearDown() override {
         m_engine.reset();
+        SdkManager::Instance().SetTextLookup({});
         engine::Log::SetStderr(true);
         engine::Log::SetLevel(m_oldLevel);
         std::error_code ec;
