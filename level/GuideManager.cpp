@@ -29,7 +29,7 @@ constexpr int kHandOrder = 30;
 }  // namespace
 
 Panel* GuideManager::MakeStep(const char* name, const char* textName, const char* key, Vec2 at) {
-    auto* panel = Add<Panel>(name, Vec2{580, 118}, look::kCream, 32);
+    auto* panel = Add<Panel>(name, Vec2{580, 104}, look::kCream, 30);
     panel->SetGradient(look::kCreamTop, look::kCreamBottom);
     panel->SetBorder(look::kGold, 4);
     panel->SetShadow(Panel::Shadow{Color::Rgb(0x000000, 0.5f), 20, {0, -10}});
@@ -37,7 +37,7 @@ Panel* GuideManager::MakeStep(const char* name, const char* textName, const char
     panel->SetSortingOverride(true);
     panel->SetOrder(kPanelOrder);
     auto* text = panel->Add<Label>(textName, TextByKey(key), look::Text(34, look::kInk, FontWeight::Bold));
-    text->SetSize({540, 104});
+    text->SetSize({540, 92});
     text->SetBestFit(22);
     panel->SetVisible(false);
     return panel;
@@ -55,12 +55,12 @@ GuideManager::GuideManager() : Node("GuideManager") {
 
     // Each panel sits in the gap between the question and the answers, except the
     // countdown's, which goes over the picture next to the raised countdown.
-    m_step1 = MakeStep("Step1", "TextTips1", "guide_1", {0, -118});
-    m_step2 = MakeStep("Step2", "TextTips2", "guide_2", {0, -118});
+    m_step1 = MakeStep("Step1", "TextTips1", "guide_1", {0, -96});
+    m_step2 = MakeStep("Step2", "TextTips2", "guide_2", {0, -96});
     m_step3 = MakeStep("Step3", "TextTips3", "guide_3", {-40, 300});
-    m_step4 = MakeStep("Step4", "TextTips4", "guide_4", {0, -118});
-    m_step6 = MakeStep("Step6", "TextTips6", "guide_6", {0, -118});
-    m_step8 = MakeStep("Step8", "TextTips8", "guide_8", {-50, -118});
+    m_step4 = MakeStep("Step4", "TextTips4", "guide_4", {0, -96});
+    m_step6 = MakeStep("Step6", "TextTips6", "guide_6", {0, -96});
+    m_step8 = MakeStep("Step8", "TextTips8", "guide_8", {-50, -96});
     m_step5 = Add<Node>("Step5");
     m_step5->SetVisible(false);
     m_step7 = Add<Label>("Step7", "💡", look::Text(120));

@@ -39,7 +39,7 @@ MainManager::MainManager() : Node("Main") {
     m_showImagePanel->SetOrder(30);
     m_questionBoard = Add<QuestionBoard>(m_showImagePanel);
     m_answerBoard = Add<AnswerBoard>();
-    m_answerBoard->SetPosition({-40, -580});
+    m_answerBoard->SetPosition({-40, -542});  // clear of the banner strip along the bottom
     m_answerBoard->SetOrder(2);
     m_timeCount = Add<TimeCount>();
     m_timeCount->SetPosition({262, 452});

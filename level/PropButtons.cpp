@@ -15,9 +15,9 @@ PropButtons* PropButtons::instance = nullptr;
 namespace {
 constexpr float kColumnX = 290;
 constexpr float kSlide = 100;
-constexpr float kTimeY = -170;
-constexpr float kHintY = -290;
-constexpr float kDeleteY = -440;
+constexpr float kTimeY = -135;
+constexpr float kHintY = -255;
+constexpr float kDeleteY = -405;
 }  // namespace
 
 PropButtons::PropButtons() : Node("PropButtons") {
