@@ -86,7 +86,9 @@ void LevelImages::LoadLevelImage(const std::string& imageName, engine::Image* ta
     }
     auto& engine = engine::Engine::Instance();
     const bool onLevelScreen = engine.Scenes().Current() == kLevelScene;
-    if (SdkManager::Instance().NetworkAvailable() || !onLevelScreen) {
+    // Content in a local folder (the packaged default) is there without a network.
+    const bool localContent = m_places.baseUrl.rfind("file://", 0) == 0;
+    if (localContent || SdkManager::Instance().NetworkAvailable() || !onLevelScreen) {
         LoadLevelImageAsync(imageName, target, std::move(succ), std::move(fail));
         return;
     }

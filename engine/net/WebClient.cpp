@@ -277,7 +277,7 @@ WebClient::RequestId WebClient::Start(std::string url, std::optional<fs::path> f
         std::lock_guard lock(m_callbacks->mutex);
         m_callbacks->pending.emplace(id, std::move(done));
     }
-    if (m_offline) {
+    if (m_offline && url.rfind("file://", 0) != 0) {
         LogInfo(kTag, "offline, not fetching " + UrlForLog(url));
         WebResponse response;
         response.error = "offline";

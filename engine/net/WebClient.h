@@ -53,7 +53,8 @@ public:
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
 
-    // While offline every new request fails with error "offline".
+    // While offline every new network request (http, https) fails with error "offline";
+    // file:// URLs still read, since a local folder needs no network.
     void SetOffline(bool offline);
     bool Offline() const;
 

@@ -1,3 +1,4 @@
+#include "engine/base/Paths.h"
 #include "engine/net/WebClient.h"
 
 #include "engine/base/Log.h"
@@ -277,6 +278,14 @@ TEST_F(WebClientTest, OfflineFailsEveryRequestThroughTheQueueWithoutNetwork) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "offline");
     EXPECT_EQ(server.Requests(), requestsBefore);
+
+    // A local folder needs no network.
+    const fs::path local = fs::temp_directory_path() / ("rq-offline-" + std::to_string(::getpid()));
+    ASSERT_TRUE(engine::WriteFileAtomic(local, std::string_view("on disk")));
+    const WebResponse fromDisk = Fetch(web, "file://" + local.string());
+    EXPECT_TRUE(fromDisk.ok);
+    EXPECT_EQ(fromDisk.Text(), "on disk");
+    fs::remove(local);
 
     web.SetOffline(false);
     EXPECT_TRUE(Fetch(web, server.Url("/text")).ok);
