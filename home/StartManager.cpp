@@ -4,6 +4,7 @@
 #include "core/DataManager.h"
 #include "core/LanguageManager.h"
 #include "core/LevelImages.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/scene/SceneManager.h"
@@ -147,10 +148,12 @@ StartManager::~StartManager() {
 
 void StartManager::OnCreated() {
     instance = this;
+    LogDebug("StartManager", "start-up 1: home controller created, starting the services");
     StartServices(m_options);
 }
 
 void StartManager::OnShown() {
+    LogDebug("StartManager", "start-up 2: listening for the level catalogue");
     EnumEventSystem::RegisterEvent(EnumEvent::LevelAsset, OnEvent(this, &StartManager::OnLevelAssetLoaded));
 }
 
@@ -170,6 +173,7 @@ void StartManager::OnFrame(double) {
 }
 
 void StartManager::Init() {
+    LogDebug("StartManager", "start-up 2: player data store, language, audio");
     CreateLongLivedObjects(m_options);
     // The logo's words come with the language.
     for (Node* part : {LoadingPart, HomePart}) {
@@ -181,9 +185,11 @@ void StartManager::Init() {
     HomePart->SetVisible(false);
     DataManager* dm = DataManager::instance;
     if (dm->GetMainToStart()) {
+        LogDebug("StartManager", "start-up 3: back from play, the home panel at once");
         ShowUI();
     } else {
         dm->SetMainToStart(true);
+        LogDebug("StartManager", "start-up 3: first visit, loading animation");
         DoLoading();
     }
 }
@@ -219,6 +225,7 @@ void StartManager::ShowUI() {
     HomePart->SetVisible(true);
     m_gameHead->Show();
     EnumEventSystem::SendEvent(TaskEvent::TaskIconInit, 0);
+    LogDebug("StartManager", "start-up 3: home panel shown with music and banner");
     // The daily sign-in, the task list and the update check join here as they arrive.
 }
 
