@@ -23,6 +23,9 @@
 #include "level/GameHead.h"
 #include "level/NoLevelDialog.h"
 #include "services/SdkManager.h"
+#include "services/screens/RewardDialog.h"
+#include "services/screens/RewardVideoDialog.h"
+#include "services/screens/ShopDialog.h"
 
 namespace reel {
 
@@ -140,6 +143,9 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     m_dialogNoLevel = Add<NoLevelDialog>();
     m_testDialog = Add<TestDialog>();
     FloatDialog = Add<TipsFloatDialog>();
+    m_dialogShop = Add<ShopDialog>();
+    m_dialogRewardVideo = Add<RewardVideoDialog>();
+    m_dialogReward = Add<RewardDialog>();
 }
 
 StartManager::~StartManager() {

@@ -20,6 +20,9 @@ class QuitDialog;
 class TestDialog;
 class TipsDialog;
 class TipsFloatDialog;
+class RewardDialog;
+class RewardVideoDialog;
+class ShopDialog;
 
 // The "Start" scene: the front door of the game. The first visit in a run plays a
 // short loading animation; then the home panel with the level and the play button.
@@ -50,6 +53,9 @@ public:
     NoLevelDialog* m_dialogNoLevel;
     TestDialog* m_testDialog;
     TipsFloatDialog* FloatDialog;
+    ShopDialog* m_dialogShop;
+    RewardVideoDialog* m_dialogRewardVideo;
+    RewardDialog* m_dialogReward;
 
 private:
     void Init();

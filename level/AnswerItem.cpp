@@ -17,6 +17,7 @@
 #include "level/RightDiamond.h"
 #include "level/TimeCount.h"
 #include "services/SdkManager.h"
+#include "services/screens/ShopDialog.h"
 
 namespace reel {
 
@@ -163,8 +164,8 @@ void AnswerItem::HintSelf(std::function<void()> end, bool isRight) {
         });
         return;
     }
-    // The shop screen comes with the services work; until then nothing to open.
-    LogInfo("AnswerItem", "no prop, no diamonds and no videos left today");
+    // Nothing left to pay with today: the shop.
+    if (ShopDialog::instance) ShopDialog::instance->Show();
 }
 
 void AnswerItem::SetItemDark() {

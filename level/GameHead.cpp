@@ -1,10 +1,15 @@
 #include "level/GameHead.h"
 
+#include "core/AudioManager.h"
 #include "core/DataManager.h"
 #include "core/EnumEventSystem.h"
 #include "core/LanguageManager.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "services/SdkManager.h"
+#include "services/screens/ShopDialog.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Particles.h"
@@ -29,8 +34,10 @@ GameHead::GameHead() : Node("GameHead") {
     // Out of view until Show slides it in.
     m_container->SetPosition({0, kRestY + kSlide});
 
-    auto* diamondPill = m_container->Add<Panel>("DiamondPill", Vec2{200, 64}, Color::Rgb(0x0D1424, 0.55f), 32);
-    diamondPill->SetPosition({-240, 0});
+    auto* btShop = m_container->Add<Button>("BtShop", Vec2{200, 64});
+    btShop->SetPosition({-240, 0});
+    btShop->SetOnClick([this] { OnClickBtDiamond(); });
+    auto* diamondPill = btShop->Add<Panel>("DiamondPill", Vec2{200, 64}, Color::Rgb(0x0D1424, 0.55f), 32);
     diamondPill->SetBorder(Color::Rgb(0xFFFFFF, 0.15f), 2);
     auto* icon = diamondPill->Add<Label>("DiamondImage", "💎", look::Text(44));
     icon->SetSize({64, 64});
@@ -79,6 +86,14 @@ void GameHead::SetLevel() {
 }
 
 void GameHead::ShowLevelLabel(bool show) { m_levelPill->SetVisible(show); }
+
+void GameHead::OnClickBtDiamond() {
+    if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Click);
+    const std::string& scene = Engine::Instance().Scenes().Current();
+    SdkManager::Instance().LogEvent(scene == "Start" ? "login:click:store" : scene == "Infinite" ? "limit:click:store"
+                                                                                                 : "level:click:store");
+    if (ShopDialog::instance) ShopDialog::instance->Show();
+}
 
 void GameHead::SetParticleState(bool bPlay) {
     if (!bPlay) return;

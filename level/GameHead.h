@@ -30,6 +30,8 @@ public:
     void ShowLevelLabel(bool show);
     // Where flying diamonds land, in canvas units.
     engine::Vec2 DiamondIconPosition() const;
+    // The balance opens the scene's shop.
+    void OnClickBtDiamond();
 
 private:
     engine::Node* m_container;

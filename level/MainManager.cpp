@@ -5,6 +5,10 @@
 #include "engine/tween/Routines.h"
 #include "engine/ui/Panel.h"
 #include "home/dialogs/NetworkPanel.h"
+#include "services/screens/FreeDiamondDialog.h"
+#include "services/screens/RewardDialog.h"
+#include "services/screens/RewardVideoDialog.h"
+#include "services/screens/ShopDialog.h"
 #include "level/AnswerBoard.h"
 #include "level/GameHead.h"
 #include "level/GuideManager.h"
@@ -52,6 +56,13 @@ MainManager::MainManager() : Node("Main") {
     m_levelResults->SetOrder(50);
     m_dialogNoLevel = Add<NoLevelDialog>();
     m_guideManager = Add<GuideManager>();
+    m_dialogShop = Add<ShopDialog>();
+    m_dialogRewardVideo = Add<RewardVideoDialog>();
+    m_dialogReward = Add<RewardDialog>();
+    m_dialogFreediamond = Add<FreeDiamondDialog>();
+    for (Node* dialog : {static_cast<Node*>(m_dialogShop), static_cast<Node*>(m_dialogRewardVideo),
+                         static_cast<Node*>(m_dialogReward), static_cast<Node*>(m_dialogFreediamond)})
+        dialog->SetOrder(55);
     m_networkPanel = Add<NetworkPanel>();
     m_networkPanel->SetOrder(60);
     // Offline, a picture that is not cached yet asks the player to reconnect.

@@ -9,7 +9,11 @@ class AnswerBoard;
 class GameHead;
 class GuideManager;
 class LevelResults;
+class FreeDiamondDialog;
 class NetworkPanel;
+class RewardDialog;
+class RewardVideoDialog;
+class ShopDialog;
 class NoLevelDialog;
 class NoPropDialog;
 class PropButtons;
@@ -62,6 +66,10 @@ public:
     LevelResults* m_levelResults;
     GuideManager* m_guideManager;
     NetworkPanel* m_networkPanel;
+    ShopDialog* m_dialogShop;
+    RewardVideoDialog* m_dialogRewardVideo;
+    RewardDialog* m_dialogReward;
+    FreeDiamondDialog* m_dialogFreediamond;
 
 private:
     void StartScreen();

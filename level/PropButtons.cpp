@@ -2,7 +2,17 @@
 
 #include "core/DataManager.h"
 #include "engine/scene/NodeTweens.h"
+#include "core/AudioManager.h"
+#include "core/LanguageManager.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Particles.h"
+#include "home/dialogs/UiLook.h"
 #include "level/BtProp.h"
+#include "services/SdkManager.h"
+#include "services/screens/FreeDiamondDialog.h"
 #include "level/GuideManager.h"
 #include "level/MainManager.h"
 
@@ -16,8 +26,9 @@ namespace {
 constexpr float kColumnX = 290;
 constexpr float kSlide = 100;
 constexpr float kTimeY = -135;
-constexpr float kHintY = -255;
-constexpr float kDeleteY = -405;
+constexpr float kHintY = -196;
+constexpr float kDeleteY = -334;
+constexpr float kAdY = -472;
 }  // namespace
 
 PropButtons::PropButtons() : Node("PropButtons") {
@@ -31,6 +42,38 @@ PropButtons::PropButtons() : Node("PropButtons") {
     BtPropDelete->SetPosition({kColumnX, kDeleteY});
     // The time prop is not offered on the level screen.
     BtPropTime->SetVisible(false);
+
+    BtAd = Add<Button>("BtAd", Vec2{108, 108});
+    BtAd->SetPosition({kColumnX, kAdY});
+    auto* face = BtAd->Add<Panel>("Face", Vec2{108, 108}, look::kMint, 54);
+    face->SetGradient(look::kMintTop, look::kMintBottom);
+    face->SetBorder(Color::Rgb(0xFFFFFF, 0.85f), 5);
+    face->SetShadow(Panel::Shadow{Color::Rgb(0x000000, 0.4f), 10, {0, -6}});
+    BtAd->Add<Label>("ImgIcon", "💎", look::Text(52))->SetSize({80, 80});
+    auto* tag = BtAd->Add<Panel>("AdTag", Vec2{96, 38}, look::kSky, 19);
+    tag->SetPosition({0, -56});
+    tag->SetBorder(Color::White(), 2);
+    m_adFreeText = tag->Add<Label>("AdFreeText", "", look::Text(24, Color::White(), FontWeight::Black));
+    m_adFreeText->SetSize({92, 34});
+    AdParticle = BtAd->Add<Particles>("AdParticle");
+    BtAd->SetOnClick([this] { OnClickBtAd(); });
+}
+
+void PropButtons::OnCreated() { m_adFreeText->SetText("▶ " + TextByKey("wheel_1")); }
+
+void PropButtons::OnClickBtAd() {
+    SdkManager::Instance().LogEvent("level:word:video");
+    if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Click);
+    BurstSettings s;
+    s.count = 16;
+    s.speedMin = 120;
+    s.speedMax = 260;
+    s.lifetime = 0.5f;
+    s.colors = {look::kGold, look::kSky, Color::White()};
+    AdParticle->Burst(s, Engine::Instance().GetRandom());
+    MainManager* main = MainManager::instance;
+    if (main && main->m_dialogFreediamond && main->m_dialogReward)
+        main->m_dialogFreediamond->OpenFromVideoButton(*main->m_dialogReward);
 }
 
 PropButtons::~PropButtons() {
@@ -45,7 +88,7 @@ void PropButtons::Show(float fDelay) {
         if (step < 5) BtPropHint->SetVisible(false);
         if (step <= 5) BtPropTime->SetVisible(false);
     }
-    const std::pair<BtProp*, float> column[] = {{BtPropHint, kHintY}, {BtPropDelete, kDeleteY}};
+    const std::pair<Node*, float> column[] = {{BtPropHint, kHintY}, {BtPropDelete, kDeleteY}, {BtAd, kAdY}};
     for (const auto& [bt, y] : column) {
         bt->SetPosition({kColumnX + kSlide, y});
         Play(MoveTo(*bt, {kColumnX, y}, 0.25).SetDelay(fDelay).SetEase(Ease::OutCubic));

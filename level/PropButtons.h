@@ -2,6 +2,12 @@
 
 #include "engine/ui/Node.h"
 
+namespace engine {
+class Button;
+class Label;
+class Particles;
+}  // namespace engine
+
 namespace reel {
 
 class BtProp;
@@ -17,10 +23,18 @@ public:
 
     void Show(float fDelay);
     void SetHitInGuide(bool on);
+    // Free diamonds for a video.
+    void OnClickBtAd();
+    void OnCreated() override;
 
     BtProp* BtPropTime;
+    engine::Particles* AdParticle = nullptr;
     BtProp* BtPropHint;
     BtProp* BtPropDelete;
+    engine::Button* BtAd;
+
+private:
+    engine::Label* m_adFreeText = nullptr;
 };
 
 }  // namespace reel

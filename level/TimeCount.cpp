@@ -14,6 +14,7 @@
 #include "level/LevelLook.h"
 #include "level/MainManager.h"
 #include "services/SdkManager.h"
+#include "services/screens/ShopDialog.h"
 
 namespace reel {
 
@@ -114,8 +115,7 @@ bool TimeCount::ConsumePropTime() {
 
 void TimeCount::AddTime(std::function<void()> end) {
     if (!ConsumePropTime()) {
-        // The shop screen comes with the services work; until then nothing to open.
-        LogInfo("TimeCount", "no time prop and not enough diamonds");
+        if (ShopDialog::instance) ShopDialog::instance->Show();
         return;
     }
     if (end) end();

@@ -26,7 +26,7 @@ TEST_F(LevelPlayTest, AnsweringALevelRightPaysAdvancesAndAddsAPiece) {
     // Progress survives a restart of the game.
     Restart();
     EXPECT_EQ(Text("Main/GameHead/Container/LevelPill/TextLevel"), "Level 2");
-    EXPECT_EQ(Text("Main/GameHead/Container/DiamondPill/TextDiamond"), "506");
+    EXPECT_EQ(Text("Main/GameHead/Container/BtShop/DiamondPill/TextDiamond"), "506");
 }
 
 TEST_F(LevelPlayTest, FourthLevelMovesIntoTheNextChapter) {
