@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/LanguageManager.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/scene/SceneManager.h"
@@ -61,7 +62,7 @@ private:
         title.outlineWidth = 4;
         title.shadow = Color::Rgb(0x000000, 0.45f);
         title.shadowOffset = {0, -6};
-        auto* titleText = Add<Label>("TextTitle", "<color=#FFD54A>Reel</color> Quiz 🎬", title);
+        auto* titleText = Add<Label>("TextTitle", "<color=#FFD54A>" + TextByKey("logo_1") + "</color> " + TextByKey("logo_2") + " 🎬", title);
         titleText->SetSize({680, 140});
         titleText->SetPosition({0, 500});
 
@@ -70,7 +71,7 @@ private:
         sub.weight = FontWeight::Medium;
         sub.color = Color::Rgb(0xC9D6F2);
         auto* subtitle =
-            Add<Label>("TextSubtitle", "Platform demo · <size=28><color=#2EC4B6>tap the buttons</color></size> 👇", sub);
+            Add<Label>("TextSubtitle", TextByKey("demo_1") + " · <size=28><color=#2EC4B6>" + TextByKey("demo_2") + "</color></size> 👇", sub);
         subtitle->SetSize({680, 60});
         subtitle->SetPosition({0, 410});
 
@@ -100,12 +101,12 @@ private:
         m_count->SetSize({600, 70});
         m_count->SetPosition({0, -190});
 
-        Button* tap = MakeButton(*this, "BtTap", "Tap me", {0, -320}, Color::Rgb(0x3DDC97), Color::Rgb(0x1E9E6A));
+        Button* tap = MakeButton(*this, "BtTap", TextByKey("demo_3"), {0, -320}, Color::Rgb(0x3DDC97), Color::Rgb(0x1E9E6A));
         tap->SetOnClick([this] { OnClickBtTap(); });
-        Button* spin = MakeButton(*this, "BtSpin", "Spin", {0, -440}, Color::Rgb(0x5AA9FF), Color::Rgb(0x2F6FD6));
+        Button* spin = MakeButton(*this, "BtSpin", TextByKey("demo_4"), {0, -440}, Color::Rgb(0x5AA9FF), Color::Rgb(0x2F6FD6));
         spin->SetOnClick([this] { OnClickBtSpin(); });
         Button* party =
-            MakeButton(*this, "BtConfetti", "Confetti 🎉", {0, -560}, Color::Rgb(0xFFB547), Color::Rgb(0xF07B1D));
+            MakeButton(*this, "BtConfetti", TextByKey("demo_5") + " 🎉", {0, -560}, Color::Rgb(0xFFB547), Color::Rgb(0xF07B1D));
         party->SetOnClick([this] { OnClickBtConfetti(); });
 
         // A hand taps at the first button, as the tutorial's will.
@@ -123,7 +124,7 @@ private:
         m_particles->SetOrder(5);
     }
 
-    void ShowTaps() { m_count->SetText("Taps: <color=#FFD54A>" + std::to_string(m_taps) + "</color>"); }
+    void ShowTaps() { m_count->SetText(TextByKey("demo_6") + " <color=#FFD54A>" + std::to_string(m_taps) + "</color>"); }
 
     void StartRing() {
         m_ring->SetFillAmount(1.0f);
