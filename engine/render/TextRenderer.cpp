@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/render/EmojiSequence.h"
 #include "engine/render/Markup.h"
 
 namespace engine {
@@ -43,85 +44,7 @@ const char* WeightName(FontWeight weight) {
     return "Regular";
 }
 
-// ---- UTF-8 -------------------------------------------------------------------------
-
-// Decodes the code point at text[pos] and advances pos; malformed bytes give U+FFFD.
-char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    int extra = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = lead & 0x07;
-    } else {
-        ++pos;
-        return 0xFFFD;
-    }
-    if (pos + extra >= text.size()) {
-        ++pos;
-        return 0xFFFD;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        const unsigned char next = byte(pos + i);
-        if ((next & 0xC0) != 0x80) {
-            ++pos;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    pos += extra + 1;
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
-    return cp;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // ---- code point classes -------------------------------------------------------------
-
-constexpr char32_t kZwj = 0x200D;
-constexpr char32_t kTextSelector = 0xFE0E;
-constexpr char32_t kEmojiSelector = 0xFE0F;
-constexpr char32_t kKeycap = 0x20E3;
-
-bool IsRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
-
-// Code points drawn as emoji even without a U+FE0F after them (when the emoji font has them).
-bool IsEmojiPresentation(char32_t c) {
-    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF) ||
-           (c >= 0x2300 && c <= 0x23FF) || c == 0x3030 || c == 0x303D || c == 0x3297 || c == 0x3299;
-}
-
-// What may follow an emoji inside one cluster: selectors, skin tones, keycap, flag tags.
-bool IsEmojiExtender(char32_t c) {
-    return c == kEmojiSelector || c == kKeycap || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
-}
 
 // Invisible on their own; dropped outside emoji clusters so they never show as boxes.
 bool IsDefaultIgnorable(char32_t c) {
@@ -133,8 +56,6 @@ bool IsCombiningMark(char32_t c) {
     return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
            (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
 }
-
-bool IsKeycapBase(char32_t c) { return (c >= '0' && c <= '9') || c == '#' || c == '*'; }
 
 // ---- pixels -------------------------------------------------------------------------
 
@@ -596,6 +517,7 @@ std::vector<Unit> TextRenderer::Impl::Segment(const std::vector<TextRun>& runs, 
             return p < text.size() ? DecodeUtf8(text, p) : 0;
         };
         while (pos < text.size()) {
+            const std::size_t start = pos;
             const char32_t cp = DecodeUtf8(text, pos);
             if (cp == '\n') {
                 units.push_back({UnitKind::Newline, run, {}});
@@ -609,38 +531,13 @@ std::vector<Unit> TextRenderer::Impl::Segment(const std::vector<TextRun>& runs, 
             const char32_t next = peek();
             const bool textHas = font && TTF_GlyphIsProvided32(font, cp);
             const bool emojiHas = emoji && TTF_GlyphIsProvided32(emoji, cp);
-            const bool wantsEmoji =
-                IsEmojiPresentation(cp) || next == kEmojiSelector || (IsKeycapBase(cp) && next == kKeycap) || !textHas;
-            // U+FE0E asks for the text form, which only helps if the text font has one.
-            const bool textForm = next == kTextSelector && textHas;
-            if (emojiHas && wantsEmoji && !textForm && !IsDefaultIgnorable(cp)) {
-                // One cluster: extenders, ZWJ-joined parts and a flag's second letter stay
-                // together so the emoji font's ligatures see the whole sequence.
-                std::string cluster;
-                AppendUtf8(cluster, cp);
-                bool flagPaired = false;
-                while (pos < text.size()) {
-                    std::size_t p = pos;
-                    const char32_t c = DecodeUtf8(text, p);
-                    if (IsEmojiExtender(c)) {
-                        AppendUtf8(cluster, c);
-                        pos = p;
-                    } else if (c == kZwj && p < text.size()) {
-                        std::size_t q = p;
-                        const char32_t joined = DecodeUtf8(text, q);
-                        if (joined == '\n' || joined == ' ' || joined < 0x20) break;
-                        AppendUtf8(cluster, c);
-                        AppendUtf8(cluster, joined);
-                        pos = q;
-                    } else if (IsRegionalIndicator(cp) && IsRegionalIndicator(c) && !flagPaired) {
-                        AppendUtf8(cluster, c);
-                        flagPaired = true;
-                        pos = p;
-                    } else {
-                        break;
-                    }
-                }
-                units.push_back({UnitKind::Emoji, run, std::move(cluster)});
+            // A U+FE0E (text form) is only heeded when the text font has the character.
+            const bool wantsEmoji = AsksForEmoji(cp, next) || !textHas;
+            if (emojiHas && wantsEmoji && !IsDefaultIgnorable(cp)) {
+                // One cluster, so the emoji font's ligatures see the whole sequence.
+                const std::size_t end = EmojiClusterEnd(text, start);
+                units.push_back({UnitKind::Emoji, run, std::string(text.substr(start, end - start))});
+                pos = end;
                 continue;
             }
             if (IsDefaultIgnorable(cp)) continue;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
+#include "core/LevelImages.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
 #include "engine/base/Random.h"
@@ -19,15 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr const char* kTag = "ContentBuilder";
-
-std::string FolderName(const fs::path& dir) {
-    fs::path p = dir.lexically_normal();
-    if (p.filename().empty()) p = p.parent_path();  // a trailing slash
-    std::error_code ec;
-    if (p.filename().empty() || p.filename() == "." || p.filename() == "..") p = fs::absolute(p, ec).lexically_normal();
-    const std::string name = p.filename().string();
-    return name.empty() ? "content" : name;
-}
+// Avatars are remembered in the picture cache under this prefix, apart from question pictures.
+constexpr const char* kAvatarKey = "images/";
 
 // A package id becomes a folder name: letters, digits, dots, '-' and '_' only.
 std::string PackageId(const fs::path& contentDir) {
@@ -40,7 +35,8 @@ std::string PackageId(const fs::path& contentDir) {
             return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
         });
         if (ok) return id;
-        engine::LogWarning(kTag, "designer.json PackageId \"" + id + "\" is not a folder name; using " + kDefaultPackageId);
+        engine::LogWarning(kTag,
+                           "designer.json PackageId \"" + id + "\" is not a folder name; using " + kDefaultPackageId);
     }
     return kDefaultPackageId;
 }
@@ -61,63 +57,90 @@ std::string ShortHash(std::span<const std::uint8_t> bytes) {
     return std::string(buf, 12);
 }
 
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+std::string ColorText(const engine::Color& c) {
+    return std::to_string(c.R8()) + "," + std::to_string(c.G8()) + "," + std::to_string(c.B8());
+}
+
+// Draws pictures through the cache: an unchanged picture is taken from its file, a new
+// or changed one drawn (the renderer is made on first need), scrambled when asked and written.
+class PictureWriter {
+public:
+    PictureWriter(const BuildOptions& options, const EDTCommon::Key& key, OutputFiles& files, BuildReport& report)
+        : m_options(options),
+          m_key(key),
+          m_files(files),
+          m_report(report),
+          m_cacheFile(options.outDir / ".reelquiz-content" / "pictures.json"),
+          m_cache(PictureCache::Load(m_cacheFile)),
+          // What a picture's pixels depend on besides its content: this tool and its emoji font.
+          m_toolStamp(FileStamp("/proc/self/exe") + FileStamp(FindEmojiFont(options.fontDir))) {}
+
+    enum class Kind { Question, Avatar };
+
+    // False only when no picture can be drawn at all (no canvas); the build stops then.
+    bool Write(const std::string& cacheKey, const fs::path& target, Kind kind, const PictureSpec& spec, bool scramble,
+               const std::string& what) {
+        const std::string keyBytes(m_key.begin(), m_key.end());
+        const std::uint64_t inputHash =
+            StableHash(m_toolStamp + "\n" + cacheKey + "\n" + (kind == Kind::Avatar ? "avatar" : "question") + "\n" +
+                       spec.emoji + "\n" + ColorText(spec.card) + "\n" + (scramble ? keyBytes : "png"));
+        if (const auto bytes = m_cache.Reuse(cacheKey, inputHash, target)) {
+            m_files.Write(target, *bytes);
+            return true;
+        }
+        if (!m_renderer && !(m_renderer = PictureRenderer::Create(m_options.fontDir))) {
+            m_report.errors.push_back("cannot draw pictures: no headless canvas");
+            return false;
+        }
+        engine::SurfacePtr picture = kind == Kind::Avatar ? m_renderer->RenderAvatar(spec.emoji, spec.card)
+                                                          : m_renderer->Render(spec.emoji, spec.card);
+        std::vector<std::uint8_t> png;
+        if (!picture || !engine::EncodePng(picture.get(), png)) {
+            m_report.errors.push_back("cannot draw " + what);
+            return true;
+        }
+        ++m_report.drawn;
+        engine::Random unusedRandom(0);  // the seed is fixed; the scrambler only draws for seeds out of range
+        const std::vector<std::uint8_t> bytes =
+            scramble
+                ? EDTCommon::EncryptionFile(m_key, png, SeedFor(fs::path(target).filename().string()), unusedRandom)
+                : std::move(png);
+        if (m_files.Write(target, bytes)) m_cache.Record(cacheKey, inputHash, StableHash(bytes));
+        return true;
+    }
+
+    // Deletes the avatar pictures of earlier builds that are gone now (their folder is shared
+    // with other packaged pictures, so only the tool's own are cleared), then saves the notes.
+    void Finish(const fs::path& imagesDir, bool clearStale) {
+        if (clearStale)
+            for (const std::string& name : m_cache.Dropped()) {
+                if (!name.starts_with(kAvatarKey)) continue;
+                std::error_code ec;
+                const fs::path file = imagesDir / (name.substr(std::string(kAvatarKey).size()) + ".png");
+                if (fs::remove(file, ec)) ++m_report.removed;
+            }
+        if (!m_cache.Save(m_cacheFile))
+            engine::LogWarning(kTag, "cannot write " + m_cacheFile.string() + "; the next build redraws");
+    }
+
+private:
+    const BuildOptions& m_options;
+    const EDTCommon::Key& m_key;
+    OutputFiles& m_files;
+    BuildReport& m_report;
+    fs::path m_cacheFile;
+    PictureCache m_cache;
+    std::string m_toolStamp;
+    std::unique_ptr<PictureRenderer> m_renderer;
+};
+
 }  // namespace
 
-const std::vector<std::string>& NativeImages() {
-    static const std::vector<std::string> names = {
-        "movie1",       "movie2",       "movie3",       "movie4",       "movie5",       "movie6",       "movie7",
-        "movie8",       "movie9",       "movie10",      "movie11",      "movie12",      "new-movie-30", "new-movie-48",
-        "new-movie-53", "new-movie-57", "new-movie-65", "new-movie-81", "new-movie-82", "new-movie-94", "new-movie-35"};
-    return names;
-}
-
-bool IsNativeImage(const std::string& name) {
-    const auto& names = NativeImages();
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-ContentSources ReadChapterSources(const fs::path& contentDir) {
-    ContentSources out;
-    out.folderDisplay = FolderName(contentDir) + "/main";
-    const fs::path mainDir = contentDir / "main";
-    std::error_code ec;
-    std::vector<fs::path> files;
-    for (fs::directory_iterator it(mainDir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".json") files.push_back(it->path());
-    if (ec) {
-        out.problems.push_back({out.folderDisplay, "", "cannot read the folder: " + ec.message()});
-        return out;
-    }
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-        ChapterSource source;
-        source.fileName = file.filename().string();
-        source.displayPath = out.folderDisplay + "/" + source.fileName;
-        const auto text = engine::ReadFileText(file);
-        if (!text) {
-            out.problems.push_back({source.displayPath, "", "cannot be read"});
-            continue;
-        }
-        source.text = *text;
-        out.chapters.push_back(std::move(source));
-    }
-    return out;
-}
-
-Validation ValidateContentDir(const fs::path& contentDir, const fs::path& fontDir) {
-    ContentSources sources = ReadChapterSources(contentDir);
-    ValidateOptions options;
-    std::shared_ptr<EmojiFont> font = EmojiFont::Open(fontDir);
-    if (font)
-        options.emojiHasGlyph = [font](char32_t cp) { return font->Has(cp); };
-    else
-        engine::LogWarning(kTag, "no emoji font: emoji are not checked against it");
-    Validation result = ValidateCatalogue(sources.folderDisplay, sources.chapters, options);
-    result.problems.insert(result.problems.begin(), sources.problems.begin(), sources.problems.end());
-    return result;
-}
-
-std::string MakeBundleJson(const std::vector<CatalogueEntry>& entries) {
+std::string MakeBundleJson(const std::string& asset, const std::vector<CatalogueEntry>& entries) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const CatalogueEntry& e : entries) {
         const LevelItem& it = e.item;
@@ -131,7 +154,7 @@ std::string MakeBundleJson(const std::vector<CatalogueEntry>& entries) {
                         {"ImageTips", it.ImageTips}});
     }
     nlohmann::ordered_json bundle;
-    bundle[kBundleAsset]["LevelList"] = std::move(list);
+    bundle[asset]["LevelList"] = std::move(list);
     return bundle.dump();
 }
 
@@ -139,74 +162,76 @@ int SeedFor(const std::string& name) { return static_cast<int>(StableHash(name) 
 
 BuildReport BuildContent(const BuildOptions& options) {
     BuildReport report;
-    Validation validation = ValidateContentDir(options.contentDir, options.fontDir);
-    const std::string keyDisplay = FolderName(options.contentDir) + "/KEY.txt";
+    ContentValidation content = ValidateContentDir(options.contentDir, options.fontDir, options.sourceDir);
+    const std::string& folder = content.folder;
     const auto keyText = engine::ReadFileText(options.contentDir / "KEY.txt");
     const auto key = keyText ? EDTCommon::ParseKey(*keyText) : std::nullopt;
     if (!keyText)
-        validation.problems.push_back({keyDisplay, "", "missing: the build's scramble table (make one with genkey)"});
+        content.problems.push_back(
+            {folder + "/KEY.txt", "", "missing: the build's scramble table (make one with genkey)"});
     else if (!key)
-        validation.problems.push_back({keyDisplay, "", "not a scramble table: 256 values written as 0x00, ..."});
-    if (!validation.Ok()) {
-        report.problems = std::move(validation.problems);
+        content.problems.push_back({folder + "/KEY.txt", "", "not a scramble table: 256 values written as 0x00, ..."});
+    if (!content.Ok()) {
+        report.problems = std::move(content.problems);
         return report;
     }
+    const Country& english = *content.English();
 
     const fs::path assets = options.outDir / "assets";
     const fs::path prod = options.outDir / "content" / "prod" / PackageId(options.contentDir);
     const fs::path nativeDir = assets / "LevelImages";
     const fs::path remoteDir = prod / "CpImages" / kCountryName;
+    const fs::path imagesDir = assets / "images";
     OutputFiles files;
-    engine::Random unusedRandom(0);  // every seed below is fixed; the scrambler only draws for seeds out of range
+    PictureWriter pictures(options, *key, files, report);
 
-    // What a picture's pixels depend on besides its question: this tool and its emoji font.
-    const fs::path cacheFile = options.outDir / ".reelquiz-content" / "pictures.json";
-    PictureCache cache = PictureCache::Load(cacheFile);
-    const std::string toolStamp = FileStamp("/proc/self/exe") + FileStamp(FindEmojiFont(options.fontDir));
-    const std::string keyBytes(key->begin(), key->end());
-
-    std::unique_ptr<PictureRenderer> renderer;
-    for (const CatalogueEntry& entry : validation.entries) {
-        if (entry.item.ImageTips.empty() || !entry.picture) continue;
+    // Question pictures: the few the game always takes from its package as plain PNG, every
+    // other one (the challenge's too) scrambled under its bare name for download.
+    const auto question = [&](const CatalogueEntry& entry, const char* catalogue) {
+        if (entry.item.ImageTips.empty() || !entry.picture) return true;
         const std::string& name = entry.item.ImageTips;
-        const bool native = IsNativeImage(name);
-        const fs::path target = native ? nativeDir / (name + ".png") : remoteDir / name;
-        const engine::Color& card = entry.picture->card;
-        const std::uint64_t inputHash =
-            StableHash(toolStamp + "\n" + name + "\n" + entry.picture->emoji + "\n" + std::to_string(card.R8()) + "," +
-                       std::to_string(card.G8()) + "," + std::to_string(card.B8()) + "\n" + (native ? "png" : keyBytes));
+        const bool native = LevelImages::IsNativeImage(name);
         ++report.pictures;
-        if (const auto bytes = cache.Reuse(name, inputHash, target)) {
-            files.Write(target, *bytes);
-            continue;
-        }
-        if (!renderer && !(renderer = PictureRenderer::Create(options.fontDir))) {
-            report.errors.push_back("cannot draw pictures: no headless canvas");
+        return pictures.Write(
+            name, native ? nativeDir / (name + ".png") : remoteDir / name, PictureWriter::Kind::Question,
+            *entry.picture, !native,
+            std::string(catalogue) + " picture \"" + name + "\" (record ID " + std::to_string(entry.item.ID) + ")");
+    };
+    for (const CatalogueEntry& entry : content.main)
+        if (!question(entry, "main ladder")) return report;
+    for (const CatalogueEntry& entry : content.challenge)
+        if (!question(entry, "challenge")) return report;
+    // Avatars are packaged where the engine's texture cache finds pictures by name.
+    for (const AvatarPicture& avatar : content.avatars) {
+        ++report.avatars;
+        if (!pictures.Write(kAvatarKey + avatar.name, imagesDir / (avatar.name + ".png"), PictureWriter::Kind::Avatar,
+                            avatar.picture, false, "avatar \"" + avatar.name + "\""))
             return report;
-        }
-        engine::SurfacePtr picture = renderer->Render(entry.picture->emoji, card);
-        std::vector<std::uint8_t> png;
-        if (!picture || !engine::EncodePng(picture.get(), png)) {
-            report.errors.push_back("cannot draw picture \"" + name + "\" (record ID " + std::to_string(entry.item.ID) + ")");
-            continue;
-        }
-        ++report.drawn;
-        const std::vector<std::uint8_t> bytes =
-            native ? std::move(png) : EDTCommon::EncryptionFile(*key, png, SeedFor(name), unusedRandom);
-        if (files.Write(target, bytes)) cache.Record(name, inputHash, StableHash(bytes));
     }
 
-    const std::string bundleJson = MakeBundleJson(validation.entries);
-    const auto bundle = EDTCommon::EncryptionFile(
-        *key, std::span(reinterpret_cast<const std::uint8_t*>(bundleJson.data()), bundleJson.size()),
-        SeedFor(kBundleFile), unusedRandom);
-    files.Write(assets / "LvAssets" / kBundleFile, bundle);
-    files.Write(prod / "LvAssets" / kBundleFile, bundle);
+    engine::Random unusedRandom(0);  // every seed is fixed; the scrambler only draws for seeds out of range
+    const auto scrambled = [&](const std::string& json, const std::string& fileName) {
+        return EDTCommon::EncryptionFile(*key, Bytes(json), SeedFor(fileName), unusedRandom);
+    };
+    // The main catalogue is packaged and offered for download; the challenge's is packaged.
+    const std::string mainFile = BundleFileName(kMainCatalogueAsset);
+    const auto bundle = scrambled(MakeBundleJson(kMainCatalogueAsset, content.main), mainFile);
+    files.Write(assets / "LvAssets" / mainFile, bundle);
+    files.Write(prod / "LvAssets" / mainFile, bundle);
+    const std::string challengeFile = BundleFileName(english.ChallengeConfigData);
+    files.Write(assets / "LvAssets" / challengeFile,
+                scrambled(MakeBundleJson(english.ChallengeConfigData, content.challenge), challengeFile));
     report.resVer = ShortHash(bundle);
     nlohmann::ordered_json manifest;
     manifest["ResVer"] = report.resVer;
     manifest["ResList"] = nlohmann::ordered_json::array();
     files.Write(prod / "manifest.json", manifest.dump(2) + "\n");
+
+    // The infinite bank and every language's names, as plain JSON under the names the
+    // language records give them.
+    files.Write(assets / "config" / (english.InfiniteConfigData + ".json"), MakeInfiniteJson(content.infinite) + "\n");
+    for (const NameList& list : content.names)
+        files.Write(assets / "config" / (list.asset + ".json"), MakeNamesJson(list) + "\n");
 
     // Config files travel unchanged, except that the packaged designer settings learn
     // the version of the resources packaged with them, so a fresh install does not
@@ -223,7 +248,8 @@ BuildReport BuildContent(const BuildOptions& options) {
             }
             const fs::path relative = it->path().lexically_relative(configDir);
             if (relative == "designer.json") {
-                nlohmann::ordered_json designer = nlohmann::ordered_json::parse(bytes->begin(), bytes->end(), nullptr, false);
+                nlohmann::ordered_json designer =
+                    nlohmann::ordered_json::parse(bytes->begin(), bytes->end(), nullptr, false);
                 if (designer.is_object()) {
                     designer["ResNativeVer"] = report.resVer;
                     files.Write(assets / "config" / relative, designer.dump(2) + "\n");
@@ -235,18 +261,18 @@ BuildReport BuildContent(const BuildOptions& options) {
         if (ec) report.errors.push_back("cannot read " + configDir.string() + ": " + ec.message());
     }
 
-    // Pictures whose question went away (or moved between packaged and remote) go too;
-    // not after a failure, which would take a good old picture with it.
-    if (report.errors.empty() && files.Errors().empty()) {
-        files.Prune(nativeDir);
-        files.Prune(remoteDir);
-    }
+    // Files whose content went away (a removed question, a renamed list) go too; not after a
+    // failure, which would take a good old file with it.
+    const bool clean = report.errors.empty() && files.Errors().empty();
+    if (clean)
+        for (const fs::path& dir : {nativeDir, remoteDir, assets / "LvAssets", prod / "LvAssets", assets / "config"})
+            files.Prune(dir);
+    pictures.Finish(imagesDir, clean);
 
-    if (!cache.Save(cacheFile)) engine::LogWarning(kTag, "cannot write " + cacheFile.string() + "; the next build redraws");
     report.errors.insert(report.errors.end(), files.Errors().begin(), files.Errors().end());
     report.written = files.Written();
     report.unchanged = files.Unchanged();
-    report.removed = files.Removed();
+    report.removed += files.Removed();
     return report;
 }
 

@@ -17,8 +17,8 @@ namespace reel {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: reelquiz-content build --content DIR --out DIR [--fonts DIR]\n"
-    "       reelquiz-content validate --content DIR [--fonts DIR]\n"
+    "usage: reelquiz-content build --content DIR --out DIR [--fonts DIR] [--sources DIR]\n"
+    "       reelquiz-content validate --content DIR [--fonts DIR] [--sources DIR]\n"
     "       reelquiz-content genkey [--seed N]\n"
     "       reelquiz-content render TEXT OUT.png [--card #RRGGBB] [--fonts DIR]\n";
 constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF";
@@ -58,6 +58,13 @@ std::filesystem::path FontDir(const Arguments& a) {
     return it != a.options.end() ? std::filesystem::path(it->second) : std::filesystem::path(kSystemFontDir);
 }
 
+// The game's sources, scanned for the texts they ask for, when given.
+std::optional<std::filesystem::path> SourceDir(const Arguments& a) {
+    const auto it = a.options.find("sources");
+    if (it == a.options.end()) return std::nullopt;
+    return std::filesystem::path(it->second);
+}
+
 void PrintProblems(const std::vector<Problem>& problems, std::ostream& err) {
     for (const Problem& p : problems) err << p.Text() << "\n";
 }
@@ -67,7 +74,7 @@ int Build(const Arguments& a, std::ostream& out, std::ostream& err) {
         err << kUsage;
         return 2;
     }
-    const BuildReport report = BuildContent({a.options.at("content"), a.options.at("out"), FontDir(a)});
+    const BuildReport report = BuildContent({a.options.at("content"), a.options.at("out"), FontDir(a), SourceDir(a)});
     PrintProblems(report.problems, err);
     for (const std::string& e : report.errors) err << "reelquiz-content: " << e << "\n";
     if (!report.problems.empty()) {
@@ -75,8 +82,9 @@ int Build(const Arguments& a, std::ostream& out, std::ostream& err) {
         return 1;
     }
     if (!report.errors.empty()) return 1;
-    out << "reelquiz-content: " << report.pictures << " pictures (" << report.drawn << " drawn), " << report.written << " files written, "
-        << report.unchanged << " unchanged, " << report.removed << " removed; ResVer " << report.resVer << "\n";
+    out << "reelquiz-content: " << report.pictures << " pictures and " << report.avatars << " avatars (" << report.drawn
+        << " drawn), " << report.written << " files written, " << report.unchanged << " unchanged, " << report.removed
+        << " removed; ResVer " << report.resVer << "\n";
     return 0;
 }
 
@@ -85,13 +93,18 @@ int Validate(const Arguments& a, std::ostream& out, std::ostream& err) {
         err << kUsage;
         return 2;
     }
-    const Validation v = ValidateContentDir(a.options.at("content"), FontDir(a));
+    const std::optional<std::filesystem::path> sources = SourceDir(a);
+    const ContentValidation v = ValidateContentDir(a.options.at("content"), FontDir(a), sources);
     PrintProblems(v.problems, err);
     if (!v.Ok()) {
         err << "reelquiz-content: " << v.problems.size() << " content problem(s)\n";
         return 1;
     }
-    out << "reelquiz-content: " << v.entries.size() << " questions, no problems\n";
+    std::size_t statements = 0;
+    for (const auto& difficulty : v.infinite) statements += difficulty.size();
+    out << "reelquiz-content: " << v.main.size() << " questions, " << v.challenge.size() << " challenge questions, "
+        << statements << " statements, " << v.names.size() << " name lists, " << v.avatars.size() << " avatars, "
+        << "no problems" << (sources ? "" : " (sources not scanned for text keys: --sources)") << "\n";
     return 0;
 }
 
@@ -149,8 +162,8 @@ int RunContentTool(const std::vector<std::string>& args, std::ostream& out, std:
     }
     const std::string& command = args[0];
     std::optional<Arguments> a;
-    if (command == "build" && (a = Split(args, 1, {"content", "out", "fonts"}, err))) return Build(*a, out, err);
-    if (command == "validate" && (a = Split(args, 1, {"content", "fonts"}, err))) return Validate(*a, out, err);
+    if (command == "build" && (a = Split(args, 1, {"content", "out", "fonts", "sources"}, err))) return Build(*a, out, err);
+    if (command == "validate" && (a = Split(args, 1, {"content", "fonts", "sources"}, err))) return Validate(*a, out, err);
     if (command == "genkey" && (a = Split(args, 1, {"seed"}, err))) return GenKey(*a, out, err);
     if (command == "render" && (a = Split(args, 1, {"card", "fonts"}, err))) return Render(*a, out, err);
     if (command != "build" && command != "validate" && command != "genkey" && command != "render")

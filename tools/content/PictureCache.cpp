@@ -66,6 +66,13 @@ void PictureCache::Record(const std::string& name, std::uint64_t inputHash, std:
     m_now[name] = {inputHash, outputHash};
 }
 
+std::vector<std::string> PictureCache::Dropped() const {
+    std::vector<std::string> out;
+    for (const auto& [name, entry] : m_old)
+        if (!m_now.contains(name)) out.push_back(name);
+    return out;
+}
+
 bool PictureCache::Save(const std::filesystem::path& file) const {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     for (const auto& [name, entry] : m_now) json[name] = {{"input", Hex(entry.input)}, {"output", Hex(entry.output)}};

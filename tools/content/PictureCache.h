@@ -21,6 +21,8 @@ public:
     std::optional<std::vector<std::uint8_t>> Reuse(const std::string& name, std::uint64_t inputHash,
                                                    const std::filesystem::path& output) const;
     void Record(const std::string& name, std::uint64_t inputHash, std::uint64_t outputHash);
+    // The names Load found that were neither reused nor recorded since: pictures that went away.
+    std::vector<std::string> Dropped() const;
     // Writes the entries recorded or reused since Load; false when the file cannot be written.
     bool Save(const std::filesystem::path& file) const;
 

@@ -65,8 +65,7 @@ SurfacePtr CropToInk(SDL_Surface* src) {
     if (maxX < 0) return nullptr;
     SurfacePtr out = NewSurface(maxX - minX + 1, maxY - minY + 1);
     if (!out) return nullptr;
-    for (int y = minY; y <= maxY; ++y)
-        std::copy_n(PixelAt(src, minX, y), out->w * 4, PixelAt(out.get(), 0, y - minY));
+    for (int y = minY; y <= maxY; ++y) std::copy_n(PixelAt(src, minX, y), out->w * 4, PixelAt(out.get(), 0, y - minY));
     return out;
 }
 
@@ -76,7 +75,9 @@ void BoxBlur(std::vector<float>& plane, int w, int h, int radius, bool rows) {
     const int len = rows ? w : h, lines = rows ? h : w;
     std::vector<float> line(static_cast<std::size_t>(len));
     for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> float& { return rows ? plane[static_cast<std::size_t>(l * w + i)] : plane[static_cast<std::size_t>(i * w + l)]; };
+        auto at = [&](int i) -> float& {
+            return rows ? plane[static_cast<std::size_t>(l * w + i)] : plane[static_cast<std::size_t>(i * w + l)];
+        };
         float sum = 0;
         for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < len) ? at(i) : 0.0f;
         for (int i = 0; i < len; ++i) {
@@ -109,7 +110,8 @@ SurfacePtr MakeSoftShadow(SDL_Surface* glyph, int blur, int pad) {
         for (int x = 0; x < w; ++x) {
             std::uint8_t* px = PixelAt(out.get(), x, y);
             px[0] = px[1] = px[2] = 255;
-            px[3] = static_cast<std::uint8_t>(std::lround(std::clamp(alpha[static_cast<std::size_t>(y * w + x)], 0.0f, 1.0f) * 255.0f));
+            px[3] = static_cast<std::uint8_t>(
+                std::lround(std::clamp(alpha[static_cast<std::size_t>(y * w + x)], 0.0f, 1.0f) * 255.0f));
         }
     return out;
 }
@@ -122,11 +124,11 @@ std::vector<int> RowSizes(int count) {
 
 Color Mix(const Color& a, const Color& b, float t) { return engine::Lerp(a, b, t).WithAlpha(a.a); }
 
-// The canvas region the card occupies, in output pixels (the card is centred on the canvas).
-SDL_Rect CardArea(const engine::Canvas& canvas) {
+// The canvas region a width x height picture centred on the canvas occupies, in output pixels.
+SDL_Rect CentredArea(const engine::Canvas& canvas, int width, int height) {
     const float ps = canvas.PixelScale();
-    const int w = static_cast<int>(std::lround(PictureRenderer::kWidth * ps));
-    const int h = static_cast<int>(std::lround(PictureRenderer::kHeight * ps));
+    const int w = static_cast<int>(std::lround(width * ps));
+    const int h = static_cast<int>(std::lround(height * ps));
     const int cw = static_cast<int>(std::lround(engine::Canvas::kWidth * ps));
     const int ch = static_cast<int>(std::lround(engine::Canvas::kHeight * ps));
     return {(cw - w) / 2, (ch - h) / 2, w, h};
@@ -136,7 +138,8 @@ SurfacePtr Crop(SDL_Surface* shot, const SDL_Rect& area) {
     if (!shot) return nullptr;
     SurfacePtr out = NewSurface(area.w, area.h);
     if (!out) return nullptr;
-    for (int y = 0; y < area.h; ++y) std::copy_n(PixelAt(shot, area.x, area.y + y), area.w * 4, PixelAt(out.get(), 0, y));
+    for (int y = 0; y < area.h; ++y)
+        std::copy_n(PixelAt(shot, area.x, area.y + y), area.w * 4, PixelAt(out.get(), 0, y));
     return out;
 }
 
@@ -158,17 +161,17 @@ SurfacePtr ApplyCardAlpha(SDL_Surface* onBlack, SDL_Surface* mask) {
     return out;
 }
 
-struct EmojiSprite {
+}  // namespace
+
+PictureRenderer::PictureRenderer() = default;
+PictureRenderer::~PictureRenderer() = default;
+
+struct PictureRenderer::Sprite {
     std::string picture;
     std::string shadow;
     Vec2 size;        // drawn size of the emoji
     Vec2 shadowSize;  // drawn size of its shadow picture
 };
-
-}  // namespace
-
-PictureRenderer::PictureRenderer() = default;
-PictureRenderer::~PictureRenderer() = default;
 
 std::unique_ptr<PictureRenderer> PictureRenderer::Create(const std::filesystem::path& fontDir) {
     auto renderer = std::make_unique<PictureRenderer>();
@@ -183,11 +186,89 @@ std::unique_ptr<PictureRenderer> PictureRenderer::Create(const std::filesystem::
     renderer->m_textures = std::make_unique<engine::TextureCache>(*renderer->m_canvas, std::filesystem::path{});
     renderer->m_text = std::make_unique<engine::TextRenderer>(fontDir, FindEmojiFont(fontDir));
     renderer->m_cardMask = engine::MakeRoundedRectMask(kWidth, kHeight, kCardRadius);
-    if (!renderer->m_cardMask) {
-        engine::LogError(kTag, "cannot make the card mask");
+    renderer->m_avatarMask = engine::MakeRoundedRectMask(kAvatarSize, kAvatarSize, kAvatarSize * 0.5f);
+    if (!renderer->m_cardMask || !renderer->m_avatarMask) {
+        engine::LogError(kTag, "cannot make the card masks");
         return nullptr;
     }
     return renderer;
+}
+
+bool PictureRenderer::MakeSprites(const std::vector<std::string>& clusters, float cell, std::vector<Sprite>& sprites) {
+    const auto fail = [&]() {
+        for (const Sprite& sprite : sprites) {
+            m_textures->Remove(sprite.picture);
+            m_textures->Remove(sprite.shadow);
+        }
+        sprites.clear();
+        return false;
+    };
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
+        engine::TextStyle style;
+        style.size = cell / kEmojiFontToPixels;
+        SurfacePtr glyph = CropToInk(m_text->Render(clusters[i], style, 1.0f).get());
+        if (!glyph) {
+            engine::LogError(kTag, "the emoji font drew nothing for \"" + clusters[i] + "\"");
+            return fail();
+        }
+        // Glyphs leave different margins; draw again at the size that fills the cell, so the
+        // picture is made from the font's bitmap in one scaling step.
+        const float fit = cell / static_cast<float>(std::max(glyph->w, glyph->h));
+        if (std::fabs(fit - 1.0f) > 0.02f) {
+            style.size *= fit;
+            if (SurfacePtr again = CropToInk(m_text->Render(clusters[i], style, 1.0f).get())) glyph = std::move(again);
+        }
+        const int blur = std::max(4, static_cast<int>(std::lround(cell * 0.07f)));
+        SurfacePtr shadow = MakeSoftShadow(glyph.get(), blur, blur * 2);
+        if (!shadow) return fail();
+        Sprite sprite{"reel-emoji-" + std::to_string(i),
+                      "reel-emoji-shadow-" + std::to_string(i),
+                      {static_cast<float>(glyph->w), static_cast<float>(glyph->h)},
+                      {static_cast<float>(shadow->w), static_cast<float>(shadow->h)}};
+        const bool put = m_textures->Put(sprite.picture, glyph.get()) && m_textures->Put(sprite.shadow, shadow.get());
+        sprites.push_back(std::move(sprite));
+        if (!put) return fail();
+    }
+    return true;
+}
+
+SurfacePtr PictureRenderer::Capture(const engine::Node& root, int width, int height, SDL_Surface* mask,
+                                    const std::vector<Sprite>& sprites) {
+    m_canvas->BeginFrame(Color::Black());
+    engine::DrawContext ctx{*m_canvas, *m_textures, *m_text};
+    engine::DrawTree(ctx, root);
+    m_canvas->EndFrame();
+    SurfacePtr drawn = Crop(m_canvas->ReadPixels().get(), CentredArea(*m_canvas, width, height));
+    for (const Sprite& sprite : sprites) {
+        m_textures->Remove(sprite.picture);
+        m_textures->Remove(sprite.shadow);
+    }
+    if (!drawn) {
+        engine::LogError(kTag, "cannot read the drawn picture back");
+        return nullptr;
+    }
+    return ApplyCardAlpha(drawn.get(), mask);
+}
+
+void PictureRenderer::AddEmoji(engine::Node& root, const std::vector<int>& rows, const std::vector<Sprite>& sprites,
+                               float step, float rowStep, float shadowDrop, const Color& card) {
+    const int rowCount = static_cast<int>(rows.size());
+    std::size_t next = 0;
+    for (int r = 0; r < rowCount; ++r) {
+        const float y = ((rowCount - 1) * 0.5f - r) * rowStep;
+        const int inRow = rows[static_cast<std::size_t>(r)];
+        for (int c = 0; c < inRow && next < sprites.size(); ++c, ++next) {
+            const Sprite& sprite = sprites[next];
+            const Vec2 centre{(c - (inRow - 1) * 0.5f) * step, y};
+            auto* shadow = root.Add<engine::Image>("Shadow", sprite.shadow);
+            shadow->SetSize(sprite.shadowSize);
+            shadow->SetColor(Mix(card, Color::Black(), 0.75f).WithAlpha(0.55f));
+            shadow->SetPosition(centre + Vec2{0, -shadowDrop});
+            auto* image = root.Add<engine::Image>("Emoji", sprite.picture);
+            image->SetSize(sprite.size);
+            image->SetPosition(centre);
+        }
+    }
 }
 
 SurfacePtr PictureRenderer::Render(std::string_view emoji, const Color& card) {
@@ -207,32 +288,8 @@ SurfacePtr PictureRenderer::Render(std::string_view emoji, const Color& card) {
     // A lone pair or single emoji stops short of the frame so the card keeps some air.
     const float cell = std::min({byWidth, byHeight, kEmojiArea.y * 0.78f});
 
-    std::vector<EmojiSprite> sprites;
-    for (int i = 0; i < count; ++i) {
-        engine::TextStyle style;
-        style.size = cell / kEmojiFontToPixels;
-        SurfacePtr glyph = CropToInk(m_text->Render(clusters[static_cast<std::size_t>(i)], style, 1.0f).get());
-        if (!glyph) {
-            engine::LogError(kTag, "the emoji font drew nothing for \"" + clusters[static_cast<std::size_t>(i)] + "\"");
-            return nullptr;
-        }
-        // Glyphs leave different margins; draw again at the size that fills the cell, so the
-        // picture is made from the font's bitmap in one scaling step.
-        const float fit = cell / static_cast<float>(std::max(glyph->w, glyph->h));
-        if (std::fabs(fit - 1.0f) > 0.02f) {
-            style.size *= fit;
-            if (SurfacePtr again = CropToInk(m_text->Render(clusters[static_cast<std::size_t>(i)], style, 1.0f).get()))
-                glyph = std::move(again);
-        }
-        const int blur = std::max(4, static_cast<int>(std::lround(cell * 0.07f)));
-        SurfacePtr shadow = MakeSoftShadow(glyph.get(), blur, blur * 2);
-        if (!shadow) return nullptr;
-        EmojiSprite sprite{"reel-emoji-" + std::to_string(i), "reel-emoji-shadow-" + std::to_string(i),
-                           {static_cast<float>(glyph->w), static_cast<float>(glyph->h)},
-                           {static_cast<float>(shadow->w), static_cast<float>(shadow->h)}};
-        if (!m_textures->Put(sprite.picture, glyph.get()) || !m_textures->Put(sprite.shadow, shadow.get())) return nullptr;
-        sprites.push_back(std::move(sprite));
-    }
+    std::vector<Sprite> sprites;
+    if (!MakeSprites(clusters, cell, sprites)) return nullptr;
 
     engine::Node root("Picture");
     const Color top = Mix(card, Color::White(), 0.16f);
@@ -248,7 +305,8 @@ SurfacePtr PictureRenderer::Render(std::string_view emoji, const Color& card) {
         const float y = (side == 0 ? 1.0f : -1.0f) * (kHeight * 0.5f - kHoleRowInset);
         const Color rowTint = side == 0 ? top : bottom;
         for (int h = 0; h < holes; ++h) {
-            auto* hole = root.Add<engine::Panel>("Hole", kHoleSize, Mix(rowTint, Color::Black(), 0.45f).WithAlpha(0.55f), 4);
+            auto* hole =
+                root.Add<engine::Panel>("Hole", kHoleSize, Mix(rowTint, Color::Black(), 0.45f).WithAlpha(0.55f), 4);
             hole->SetPosition({firstX + h * kHolePitch, y});
             hole->SetBorder(Color::Rgb(0xFFFFFF, 0.10f), 1);
         }
@@ -258,43 +316,36 @@ SurfacePtr PictureRenderer::Render(std::string_view emoji, const Color& card) {
     auto* screen = root.Add<engine::Panel>("Screen", kScreenSize, Color::Clear(), kScreenRadius);
     screen->SetGradient(Color::Rgb(0xFFFFFF, 0.10f), Color::Rgb(0xFFFFFF, 0.03f));
     screen->SetBorder(Color::Rgb(0xFFFFFF, 0.24f), 2);
-    auto* glow = root.Add<engine::Panel>("Glow", Vec2{kScreenSize.x * 0.55f, kScreenSize.y * 0.45f}, Color::Clear(), 80);
+    auto* glow =
+        root.Add<engine::Panel>("Glow", Vec2{kScreenSize.x * 0.55f, kScreenSize.y * 0.45f}, Color::Clear(), 80);
     glow->SetShadow(engine::Panel::Shadow{Color::Rgb(0xFFFFFF, 0.16f), 70, {0, 0}});
 
-    const float step = cell * (1.0f + kGap);
-    const float rowStep = cell * (1.0f + kRowGap);
-    const float shadowDrop = cell * 0.045f;
-    std::size_t next = 0;
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const float y = ((rowCount - 1) * 0.5f - r) * rowStep;
-        const int inRow = rows[static_cast<std::size_t>(r)];
-        for (int c = 0; c < inRow; ++c, ++next) {
-            const EmojiSprite& sprite = sprites[next];
-            const Vec2 centre{(c - (inRow - 1) * 0.5f) * step, y};
-            auto* shadow = root.Add<engine::Image>("Shadow", sprite.shadow);
-            shadow->SetSize(sprite.shadowSize);
-            shadow->SetColor(Mix(card, Color::Black(), 0.75f).WithAlpha(0.55f));
-            shadow->SetPosition(centre + Vec2{0, -shadowDrop});
-            auto* image = root.Add<engine::Image>("Emoji", sprite.picture);
-            image->SetSize(sprite.size);
-            image->SetPosition(centre);
-        }
-    }
+    AddEmoji(root, rows, sprites, cell * (1.0f + kGap), cell * (1.0f + kRowGap), cell * 0.045f, card);
+    return Capture(root, kWidth, kHeight, m_cardMask.get(), sprites);
+}
 
-    m_canvas->BeginFrame(Color::Black());
-    engine::DrawContext ctx{*m_canvas, *m_textures, *m_text};
-    engine::DrawTree(ctx, root);
-    m_canvas->EndFrame();
-    SurfacePtr drawn = Crop(m_canvas->ReadPixels().get(), CardArea(*m_canvas));
-    for (const EmojiSprite& sprite : sprites) {
-        m_textures->Remove(sprite.picture);
-        m_textures->Remove(sprite.shadow);
-    }
-    if (!drawn) {
-        engine::LogError(kTag, "cannot read the drawn picture back");
-        return nullptr;
-    }
-    return ApplyCardAlpha(drawn.get(), m_cardMask.get());
+SurfacePtr PictureRenderer::RenderAvatar(std::string_view emoji, const Color& card) {
+    const std::vector<std::string> clusters = SplitEmoji(emoji).clusters;
+    const int count = std::max(1, static_cast<int>(clusters.size()));
+    // One emoji fills most of the disc; a row of two or three keeps inside its widest part.
+    constexpr float kSize = static_cast<float>(kAvatarSize);
+    const float cell = count == 1 ? kSize * 0.60f : kSize * 0.78f / (count + 0.1f * (count - 1));
+
+    std::vector<Sprite> sprites;
+    if (!MakeSprites(clusters, cell, sprites)) return nullptr;
+
+    engine::Node root("Avatar");
+    auto* disc = root.Add<engine::Panel>("Disc", Vec2{kSize, kSize}, card, kSize * 0.5f);
+    disc->SetGradient(Mix(card, Color::White(), 0.22f), Mix(card, Color::Black(), 0.28f));
+    disc->SetBorder(Color::Rgb(0xFFFFFF, 0.55f), 6);
+    // A soft light from above, as on the question cards' screen.
+    auto* glow = root.Add<engine::Panel>("Glow", Vec2{kSize * 0.5f, kSize * 0.4f}, Color::Clear(), kSize * 0.2f);
+    glow->SetPosition({0, kSize * 0.06f});
+    glow->SetShadow(engine::Panel::Shadow{Color::Rgb(0xFFFFFF, 0.18f), kSize * 0.18f, {0, 0}});
+
+    const std::vector<int> rows = clusters.empty() ? std::vector<int>{} : std::vector<int>{count};
+    AddEmoji(root, rows, sprites, cell * 1.1f, cell, cell * 0.045f, card);
+    return Capture(root, kAvatarSize, kAvatarSize, m_avatarMask.get(), sprites);
 }
 
 }  // namespace reel

@@ -20,10 +20,10 @@ struct Problem {
     friend bool operator==(const Problem&, const Problem&) = default;
 };
 
-// One chapter file as read from content/main.
-struct ChapterSource {
+// One content file as read: a chapter of content/main, the challenge catalogue, a name list...
+struct SourceFile {
     std::string fileName;     // "chapter03.json"
-    std::string displayPath;  // how problems name the file
+    std::string displayPath;  // how problems name the file, e.g. "content/main/chapter03.json"
     std::string text;
 };
 
@@ -61,7 +61,7 @@ std::string ChapterFileName(int chapter);
 
 // Checks the chapter files of the main ladder as one catalogue. `folderDisplay` names
 // the folder in problems that belong to no single file. Sources may come in any order.
-Validation ValidateCatalogue(const std::string& folderDisplay, const std::vector<ChapterSource>& sources,
+Validation ValidateCatalogue(const std::string& folderDisplay, const std::vector<SourceFile>& sources,
                              const ValidateOptions& options = {});
 
 }  // namespace reel

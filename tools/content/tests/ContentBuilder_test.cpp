@@ -9,6 +9,7 @@
 #include "engine/base/Paths.h"
 #include "engine/base/Random.h"
 #include "engine/render/Image.h"
+#include "tools/content/PictureRenderer.h"
 #include "tools/content/tests/ContentFixture.h"
 
 namespace reel {
@@ -20,30 +21,59 @@ using testing::Json;
 
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF";
 
-// One chapter; question 0 has a packaged picture, question 1 a downloadable one.
+// A small content folder: one chapter whose question 0 has a packaged picture and
+// question 1 a downloadable one, a challenge of one question per class (two pictures),
+// the other lists, and two avatars. Most cases start from a copy of one build of it made
+// once, so only what a case changes is drawn.
 struct BuiltFixture {
+    enum class Start { Fresh, Built };
+
     fs::path content;
     fs::path out;
     EDTCommon::Key key{};
+    testing::FixtureContent files{1};
 
-    explicit BuiltFixture(const std::string& name) {
+    explicit BuiltFixture(const std::string& name, Start start = Start::Built) {
         const fs::path root = testing::FreshDir(name);
         content = root / "content";
         out = root / "build";
-        testing::WriteCatalogue(content, FixtureCatalogue(1, {{0, "movie1"}, {1, "pic-1"}}));
+        files.designer["PackageId"] = kDefaultPackageId;
         engine::Random random(7);
         const std::string keyText = EDTCommon::GenKey(random);
         key = *EDTCommon::ParseKey(keyText);
+        if (start == Start::Built) {
+            const fs::path& pristine = Pristine();
+            fs::copy(pristine / "content", content, fs::copy_options::recursive);
+            fs::copy(pristine / "build", out, fs::copy_options::recursive);
+            return;
+        }
+        files.Write(content);
         engine::WriteFileAtomic(content / "KEY.txt", keyText + "\n");
-        engine::WriteFileAtomic(content / "config" / "designer.json", std::string("{\"Deadline\": 20}\n"));
         engine::WriteFileAtomic(content / "config" / "extra" / "notes.json", std::string("[1, 2]\n"));
     }
 
-    BuildReport Build() const { return BuildContent({content, out, kFontDir}); }
+    // The folder of the one build the other cases copy, named after the case that made it:
+    // run one case a process (as CTest does) and no two processes share it.
+    static const fs::path& Pristine() {
+        static const fs::path root = [] {
+            const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            const BuiltFixture f("pristine_" + test, Start::Fresh);
+            const BuildReport report = f.Build();
+            EXPECT_TRUE(report.Ok());
+            return f.content.parent_path();
+        }();
+        return root;
+    }
+
+    BuildReport Build() const { return BuildContent({content, out, kFontDir, std::nullopt}); }
     fs::path Prod() const { return out / "content" / "prod" / kDefaultPackageId; }
     std::vector<std::uint8_t> Plain(const fs::path& scrambled) const {
         const auto bytes = EDTCommon::DecryptionFile(key, scrambled);
         return bytes.value_or(std::vector<std::uint8_t>{});
+    }
+    Json PlainJson(const fs::path& scrambled) const {
+        const auto plain = Plain(scrambled);
+        return Json::parse(plain.begin(), plain.end(), nullptr, false);
     }
 };
 
@@ -61,10 +91,12 @@ std::uint8_t AlphaAt(SDL_Surface* s, int x, int y) {
 }
 
 TEST(ContentBuilder, WritesPicturesBundlesManifestAndConfig) {
-    const BuiltFixture f("writes_outputs");
+    const BuiltFixture f("writes_outputs", BuiltFixture::Start::Fresh);
     const BuildReport report = f.Build();
     ASSERT_TRUE(report.Ok()) << (report.problems.empty() ? report.errors.at(0) : report.problems[0].Text());
-    EXPECT_EQ(report.pictures, 2);
+    EXPECT_EQ(report.pictures, 4) << "two of the main ladder, two of the challenge";
+    EXPECT_EQ(report.avatars, 2);
+    EXPECT_EQ(report.drawn, 6);
 
     // Packaged pictures are plain PNG; every other picture is scrambled under its bare name.
     engine::SurfacePtr native = engine::LoadImageFile(f.out / "assets" / "LevelImages" / "movie1.png");
@@ -91,8 +123,7 @@ TEST(ContentBuilder, WritesPicturesBundlesManifestAndConfig) {
     // The same bundle is packaged and offered for download; Picture is the tool's alone.
     const fs::path packaged = f.out / "assets" / "LvAssets" / "englishlevel";
     EXPECT_EQ(engine::ReadFileBytes(packaged), engine::ReadFileBytes(f.Prod() / "LvAssets" / "englishlevel"));
-    const auto plain = f.Plain(packaged);
-    const Json bundle = Json::parse(plain.begin(), plain.end());
+    const Json bundle = f.PlainJson(packaged);
     const Json& list = bundle.at("EnglishLevel").at("LevelList");
     ASSERT_EQ(list.size(), 12u);
     EXPECT_EQ(list[1], (Json{{"ID", 1}, {"Chapter", 1}, {"Level", 1}, {"Order", 2}, {"Tips", "Tip for question 1"},
@@ -108,6 +139,68 @@ TEST(ContentBuilder, WritesPicturesBundlesManifestAndConfig) {
     EXPECT_EQ(designer.at("Deadline"), 20);
     EXPECT_EQ(designer.at("ResNativeVer"), report.resVer);
     EXPECT_EQ(engine::ReadFileText(f.out / "assets" / "config" / "extra" / "notes.json"), "[1, 2]\n");
+}
+
+TEST(ContentBuilder, WritesTheOtherModesAndAvatars) {
+    const BuiltFixture f("writes_modes");
+    const BuildReport report = f.Build();
+    ASSERT_TRUE(report.Ok()) << (report.problems.empty() ? report.errors.at(0) : report.problems[0].Text());
+
+    // Challenge pictures are served like the main ladder's downloadable ones.
+    for (const char* name : {"c0001", "c0002"}) {
+        const fs::path file = f.Prod() / "CpImages" / "English" / name;
+        engine::SurfacePtr picture = engine::DecodeImage(f.Plain(file));
+        ASSERT_TRUE(picture) << name;
+        EXPECT_EQ(picture->w, 640);
+        EXPECT_EQ(picture->h, 440);
+    }
+    // The challenge catalogue is a packaged bundle under the English record's name.
+    const Json challenge = f.PlainJson(f.out / "assets" / "LvAssets" / "englishchallenge");
+    ASSERT_TRUE(challenge.contains("EnglishChallenge")) << challenge.dump();
+    const Json& list = challenge["EnglishChallenge"]["LevelList"];
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0], (Json{{"ID", 0}, {"Chapter", 1}, {"Level", 1}, {"Order", 1}, {"Tips", "Tip 0"},
+                             {"Answer", {"Challenge 0", "Other 0 a"}}, {"Diamond", 0}, {"ImageTips", "c0001"}}));
+    EXPECT_EQ(list[3].at("ImageTips"), "");
+
+    // The infinite bank and the name lists, plain, under the names the records give.
+    const Json infinite = Json::parse(*engine::ReadFileText(f.out / "assets" / "config" / "EnglishInfinite.json"));
+    ASSERT_EQ(infinite.at("LevelDifficultList").size(), 5u);
+    EXPECT_EQ(infinite["LevelDifficultList"][2]["LevelList"][0],
+              (Json{{"ID", 3001}, {"Tips", "Statement 3-1"}, {"Answer", "TRUE"}, {"Difficult", 3}}));
+    const Json names = Json::parse(*engine::ReadFileText(f.out / "assets" / "config" / "names_de.json"));
+    EXPECT_EQ(names, (Json{{"BoyNameList", {"DeBoy1", "DeBoy2", "DeBoy3"}}, {"GirlNameList", {"DeGirl1", "DeGirl2", "DeGirl3"}}}));
+    EXPECT_TRUE(fs::exists(f.out / "assets" / "config" / "names_en.json"));
+
+    // Avatars are round pictures the texture cache finds by name.
+    engine::SurfacePtr avatar = engine::LoadImageFile(f.out / "assets" / "images" / "avatar_2.png");
+    ASSERT_TRUE(avatar);
+    EXPECT_EQ(avatar->w, PictureRenderer::kAvatarSize);
+    EXPECT_EQ(avatar->h, PictureRenderer::kAvatarSize);
+    EXPECT_EQ(AlphaAt(avatar.get(), 0, 0), 0) << "outside the disc";
+    EXPECT_EQ(AlphaAt(avatar.get(), 18, 18), 0) << "still outside the disc, near the corner";
+    EXPECT_EQ(AlphaAt(avatar.get(), 128, 128), 255);
+    EXPECT_EQ(AlphaAt(avatar.get(), 128, 3), 255) << "the disc reaches the edge";
+}
+
+TEST(ContentBuilder, EditedAvatarIsDrawnAgainAndARemovedOneGoes) {
+    BuiltFixture f("edited_avatar");
+    ASSERT_TRUE(f.Build().Ok());
+    const fs::path images = f.out / "assets" / "images";
+    engine::WriteFileAtomic(images / "logo_en.png", std::string("someone else's picture"));
+    const auto first = engine::ReadFileBytes(images / "avatar_1.png");
+    auto& icons = (*f.files.avatars)["PlayerIcons"];
+    icons[0]["Picture"]["Card"] = "#2E7D5B";
+    icons.erase(1);
+    f.files.Write(f.content);
+
+    const BuildReport report = f.Build();
+    ASSERT_TRUE(report.Ok());
+    EXPECT_EQ(report.drawn, 1);
+    EXPECT_NE(engine::ReadFileBytes(images / "avatar_1.png"), first);
+    EXPECT_FALSE(fs::exists(images / "avatar_2.png"));
+    EXPECT_EQ(report.removed, 1);
+    EXPECT_TRUE(fs::exists(images / "logo_en.png")) << "the folder is shared: only the tool's own pictures go";
 }
 
 TEST(ContentBuilder, RebuildLeavesEveryFileUntouched) {
@@ -157,7 +250,7 @@ TEST(ContentBuilder, DamagedPictureIsDrawnAgain) {
     engine::WriteFileAtomic(f.out / ".reelquiz-content" / "pictures.json", std::string("{damaged"));
     const BuildReport report = f.Build();
     ASSERT_TRUE(report.Ok());
-    EXPECT_EQ(report.drawn, 2) << "a damaged note redraws everything";
+    EXPECT_EQ(report.drawn, 6) << "a damaged note redraws everything";
     EXPECT_EQ(engine::ReadFileBytes(native), good);
     engine::WriteFileAtomic(native, std::string("not a picture"));
     const BuildReport again = f.Build();
@@ -166,10 +259,9 @@ TEST(ContentBuilder, DamagedPictureIsDrawnAgain) {
 }
 
 TEST(ContentBuilder, BrokenContentWritesNothing) {
-    const BuiltFixture f("broken_content");
-    auto chapters = FixtureCatalogue(1);
-    chapters[0].json["LevelList"][3]["Tips"] = "";
-    testing::WriteCatalogue(f.content, chapters);
+    BuiltFixture f("broken_content", BuiltFixture::Start::Fresh);
+    f.files.chapters[0].json["LevelList"][3]["Tips"] = "";
+    f.files.Write(f.content);
     const BuildReport report = f.Build();
     ASSERT_EQ(report.problems.size(), 1u);
     EXPECT_EQ(report.problems[0].Text(),
@@ -178,7 +270,7 @@ TEST(ContentBuilder, BrokenContentWritesNothing) {
 }
 
 TEST(ContentBuilder, MalformedKeyIsAContentProblem) {
-    const BuiltFixture f("bad_key");
+    const BuiltFixture f("bad_key", BuiltFixture::Start::Fresh);
     engine::WriteFileAtomic(f.content / "KEY.txt", std::string("0x01,0x02,"));
     const BuildReport report = f.Build();
     ASSERT_EQ(report.problems.size(), 1u);

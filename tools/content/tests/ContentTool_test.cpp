@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/EDTCommon.h"
+#include "engine/base/Paths.h"
 #include "engine/render/Image.h"
 #include "tools/content/PictureRenderer.h"
 #include "tools/content/tests/ContentFixture.h"
@@ -44,21 +45,32 @@ TEST(ContentTool, GenKeyWritesATableTheGameParses) {
 }
 
 TEST(ContentTool, ValidatePrintsOneLinePerProblemAndFails) {
-    const auto dir = testing::FreshDir("tool_validate") / "content";
-    auto chapters = testing::FixtureCatalogue(1);
-    chapters[0].json["LevelList"][5]["Answer"] = testing::Json::array({"Film 5"});
-    chapters[0].json["LevelList"][6]["Tips"] = " ";
-    testing::WriteCatalogue(dir, chapters);
-    const ToolRun bad = Tool({"validate", "--content", dir.string(), "--fonts", kFontDir});
+    const auto root = testing::FreshDir("tool_validate");
+    const auto dir = root / "content";
+    testing::FixtureContent content;
+    content.chapters[0].json["LevelList"][5]["Answer"] = testing::Json::array({"Film 5"});
+    content.chapters[0].json["LevelList"][6]["Tips"] = " ";
+    (*content.infinite)["LevelDifficultList"][1]["LevelList"][0]["Answer"] = "Yes";
+    content.Write(dir);
+    // A game source asking for a text the table lacks.
+    engine::WriteFileAtomic(root / "sources" / "home" / "Screen.cpp", std::string("TextByKey(\"home_42\");\n"));
+    const ToolRun bad = Tool({"validate", "--content", dir.string(), "--fonts", kFontDir, "--sources",
+                              (root / "sources").string()});
     EXPECT_EQ(bad.code, 1);
     EXPECT_THAT(bad.err, ::testing::HasSubstr(
                              "content/main/chapter01.json: record ID 5 (chapter 1 level 2 order 3): has 1 answer; a "
                              "question takes 2 to 4\n"
-                             "content/main/chapter01.json: record ID 6 (chapter 1 level 3 order 1): Tips is empty\n"));
+                             "content/main/chapter01.json: record ID 6 (chapter 1 level 3 order 1): Tips is empty\n"
+                             "content/infinite/infinite.json: statement ID 2001 (difficulty 2): Answer \"Yes\" must be "
+                             "\"TRUE\" or \"FALSE\"\n"
+                             "content/config/texts.json: set EN: has no text for key \"home_42\", which "
+                             "home/Screen.cpp:1 asks for\n"
+                             "reelquiz-content: 4 content problem(s)\n"));
 
-    testing::WriteCatalogue(dir, testing::FixtureCatalogue(1));
+    testing::FixtureContent().Write(dir);
     const ToolRun good = Tool({"validate", "--content", dir.string(), "--fonts", kFontDir});
     EXPECT_EQ(good.code, 0) << good.err;
+    EXPECT_THAT(good.out, ::testing::HasSubstr("12 questions, 8 challenge questions, 150 statements, 2 name lists, 2 avatars"));
 }
 
 TEST(ContentTool, BadCommandLinesExitWithUsage) {

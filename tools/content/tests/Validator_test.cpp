@@ -40,9 +40,9 @@ TEST_P(BrokenFixture, ReportsExactlyTheBrokenRule) {
     const BrokenCase& c = GetParam();
     auto chapters = FixtureCatalogue(2, {{1, "pic-1"}, {2, "pic-2"}, {13, "pic-13"}});
     c.breakIt(chapters);
-    std::vector<ChapterSource> sources = testing::ToSources(chapters);
+    std::vector<SourceFile> sources = testing::ToSources(chapters);
     // The bad-JSON case replaces a file's text outright.
-    for (ChapterSource& s : sources)
+    for (SourceFile& s : sources)
         if (s.text.find("\"BREAK_JSON\"") != std::string::npos) s.text = "{\"Chapter\": 2,\n \"LevelList\": [}";
     ValidateOptions options;
     options.emojiHasGlyph = c.emojiHasGlyph;
