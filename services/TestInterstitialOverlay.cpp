@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "services/SdkManager.h"
+#include "services/TestAdLook.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -12,31 +13,18 @@ namespace reel {
 
 using namespace engine;
 
-namespace {
-TextStyle Style(float size, Color color, FontWeight weight = FontWeight::Bold) {
-    TextStyle s;
-    s.size = size;
-    s.color = color;
-    s.weight = weight;
-    return s;
-}
-}  // namespace
-
 TestInterstitialOverlay::TestInterstitialOverlay() : Node("TestInterstitial") {
-    SetSize({720, 1280});
-    SetOrder(1000);
-    auto* shade = Add<Panel>("Shade", Vec2{720, 1280}, Color::Rgb(0x000000, 0.9f));
-    shade->SetBlocksInput(true);
+    CoverWithAdShade(*this, 0.9f);
 
     auto* card = Add<Panel>("Card", Vec2{600, 640}, Color::Rgb(0x12355B), 32);
     card->SetGradient(Color::Rgb(0x1D8A8A), Color::Rgb(0x12355B));
     card->SetPosition({0, 60});
-    card->Add<Label>("TextIcon", "📣", Style(150, Color::White()))->SetSize({560, 220});
+    card->Add<Label>("TextIcon", "📣", AdTextStyle(150, Color::White()))->SetSize({560, 220});
     auto* tag = card->Add<Panel>("TestTag", Vec2{280, 60}, Color::Rgb(0xFFD54A), 30);
     tag->SetPosition({0, 230});
-    tag->Add<Label>("TextTag", SdkManager::Instance().Text("video_1"), Style(32, Color::Rgb(0x1B2440), FontWeight::Black))->SetSize({270, 54});
+    tag->Add<Label>("TextTag", SdkManager::Instance().Text("video_1"), AdTextStyle(32, Color::Rgb(0x1B2440), FontWeight::Black))->SetSize({270, 54});
 
-    m_textPlacement = card->Add<Label>("TextPlacement", "", Style(26, Color::Rgb(0xDFF4FF), FontWeight::Regular));
+    m_textPlacement = card->Add<Label>("TextPlacement", "", AdTextStyle(26, Color::Rgb(0xDFF4FF), FontWeight::Regular));
     m_textPlacement->SetSize({540, 44});
     m_textPlacement->SetPosition({0, -170});
 
@@ -45,14 +33,14 @@ TestInterstitialOverlay::TestInterstitialOverlay() : Node("TestInterstitial") {
     m_bar = track->Add<Panel>("Bar", Vec2{480, 14}, Color::Rgb(0xFFD54A), 7);
     m_bar->Fill().mode = FillMode::Horizontal;
 
-    m_textCountdown = Add<Label>("TextCountdown", "", Style(32, Color::White()));
+    m_textCountdown = Add<Label>("TextCountdown", "", AdTextStyle(32, Color::White()));
     m_textCountdown->SetSize({640, 60});
     m_textCountdown->SetPosition({0, -340});
 
     auto* close = Add<Button>("BtClose", Vec2{84, 84});
     close->SetPosition({300, 580});
     close->Add<Panel>("Face", Vec2{84, 84}, Color::Rgb(0xFFFFFF, 0.18f), 42)->SetBorder(Color::Rgb(0xFFFFFF, 0.6f), 3);
-    close->Add<Label>("Text", "×", Style(60, Color::White(), FontWeight::Bold))->SetSize({80, 80});
+    close->Add<Label>("Text", "×", AdTextStyle(60, Color::White(), FontWeight::Bold))->SetSize({80, 80});
     close->SetOnClick([this] { OnClickBtClose(); });
 
     SetVisible(false);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "services/SdkManager.h"
+#include "services/TestAdLook.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/tween/Routines.h"
@@ -14,34 +15,21 @@ namespace reel {
 
 using namespace engine;
 
-namespace {
-TextStyle Style(float size, Color color, FontWeight weight = FontWeight::Bold) {
-    TextStyle s;
-    s.size = size;
-    s.color = color;
-    s.weight = weight;
-    return s;
-}
-}  // namespace
-
 TestVideoOverlay::TestVideoOverlay() : Node("TestVideo") {
-    SetSize({720, 1280});
-    SetOrder(1000);
-    auto* shade = Add<Panel>("Shade", Vec2{720, 1280}, Color::Rgb(0x000000, 0.92f));
-    shade->SetBlocksInput(true);
+    CoverWithAdShade(*this, 0.92f);
 
     auto* screen = Add<Panel>("Screen", Vec2{660, 420}, Color::Rgb(0x1B2A4A), 28);
     screen->SetGradient(Color::Rgb(0x3A1C71), Color::Rgb(0xD76D77));
     screen->SetPosition({0, 80});
-    m_reel = screen->Add<Label>("TextReel", "🎞️🍿", Style(130, Color::White()));
+    m_reel = screen->Add<Label>("TextReel", "🎞️🍿", AdTextStyle(130, Color::White()));
     m_reel->SetSize({600, 200});
     m_reel->SetPosition({0, 40});
     auto* tag = screen->Add<Panel>("TestTag", Vec2{250, 56}, Color::Rgb(0xFFD54A), 28);
     tag->SetPosition({0, -140});
-    tag->Add<Label>("TextTag", SdkManager::Instance().Text("video_1"), Style(30, Color::Rgb(0x1B2440), FontWeight::Black))
+    tag->Add<Label>("TextTag", SdkManager::Instance().Text("video_1"), AdTextStyle(30, Color::Rgb(0x1B2440), FontWeight::Black))
         ->SetSize({240, 50});
 
-    m_textPlacement = Add<Label>("TextPlacement", "", Style(24, Color::Rgb(0x8D97B5), FontWeight::Regular));
+    m_textPlacement = Add<Label>("TextPlacement", "", AdTextStyle(24, Color::Rgb(0x8D97B5), FontWeight::Regular));
     m_textPlacement->SetSize({600, 40});
     m_textPlacement->SetPosition({0, -170});
 
@@ -50,14 +38,14 @@ TestVideoOverlay::TestVideoOverlay() : Node("TestVideo") {
     m_bar = track->Add<Panel>("Bar", Vec2{560, 16}, Color::Rgb(0xFFD54A), 8);
     m_bar->Fill().mode = FillMode::Horizontal;
 
-    m_textCountdown = Add<Label>("TextCountdown", "", Style(34, Color::White()));
+    m_textCountdown = Add<Label>("TextCountdown", "", AdTextStyle(34, Color::White()));
     m_textCountdown->SetSize({640, 60});
     m_textCountdown->SetPosition({0, -300});
 
     auto* close = Add<Button>("BtClose", Vec2{84, 84});
     close->SetPosition({300, 580});
     close->Add<Panel>("Face", Vec2{84, 84}, Color::Rgb(0xFFFFFF, 0.18f), 42)->SetBorder(Color::Rgb(0xFFFFFF, 0.6f), 3);
-    close->Add<Label>("Text", "×", Style(60, Color::White(), FontWeight::Bold))->SetSize({80, 80});
+    close->Add<Label>("Text", "×", AdTextStyle(60, Color::White(), FontWeight::Bold))->SetSize({80, 80});
     close->SetOnClick([this] { OnClickBtClose(); });
 
     SetVisible(false);
