@@ -15,6 +15,8 @@ import subprocess
 import sys
 import unicodedata
 
+from checklib import Report, font_charset, load_json, rel
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHALLENGE = os.path.join(HERE, "challenge", "challenge.json")
 INFINITE = os.path.join(HERE, "infinite", "infinite.json")
@@ -56,69 +58,6 @@ NAME_LEN = (3, 16)
 DEFAULT_NICK = "You"     # a fresh player's nickname; no rival may carry it
 
 LUMINANCE = (0.015, 0.30)  # medium-dark card, so large emoji stand out
-
-
-class Report:
-    def __init__(self):
-        self.groups = []
-        self.current = None
-
-    def start(self, name):
-        self.current = {"name": name, "errors": [], "notes": []}
-        self.groups.append(self.current)
-
-    def error(self, msg):
-        self.current["errors"].append(msg)
-
-    def note(self, msg):
-        self.current["notes"].append(msg)
-
-    def finish(self):
-        passed = failed = 0
-        for g in self.groups:
-            status = "FAIL" if g["errors"] else "ok"
-            print("[%s] %s" % (status, g["name"]))
-            for n in g["notes"]:
-                print("      " + n)
-            for e in g["errors"]:
-                print("   !! " + e)
-            if g["errors"]:
-                failed += 1
-            else:
-                passed += 1
-        print("check_modes: %d passed, %d failed" % (passed, failed))
-        return failed == 0
-
-
-def load_json(path, rep):
-    try:
-        with open(path, encoding="utf-8") as f:
-            return json.load(f)
-    except FileNotFoundError:
-        rep.error("%s: file missing" % rel(path))
-    except (json.JSONDecodeError, UnicodeDecodeError) as e:
-        rep.error("%s: not valid UTF-8 JSON (%s)" % (rel(path), e))
-    return None
-
-
-def rel(path):
-    return os.path.relpath(path, os.path.dirname(HERE))
-
-
-def font_charset(path):
-    """Code points of a font, from fc-query's charset ranges; None when unavailable."""
-    if not shutil.which("fc-query") or not os.path.exists(path):
-        return None
-    out = subprocess.run(["fc-query", "--format=%{charset}\n", path],
-                         capture_output=True, text=True, check=False).stdout
-    points = set()
-    for token in out.split():
-        if "-" in token:
-            lo, hi = token.split("-")
-            points.update(range(int(lo, 16), int(hi, 16) + 1))
-        else:
-            points.add(int(token, 16))
-    return points or None
 
 
 def norm_title(s):
@@ -477,7 +416,7 @@ def check_names(rep, text_chars):
 
 
 def main():
-    rep = Report()
+    rep = Report("check_modes")
     emoji_chars = font_charset(EMOJI_FONT)
     text_chars = font_charset(TEXT_FONT)
     check_challenge(rep, emoji_chars, text_chars)

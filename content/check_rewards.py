@@ -15,6 +15,8 @@ import shutil
 import subprocess
 import sys
 
+from checklib import Report, font_charset, load_json, rel
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 TASKS = os.path.join(HERE, "tasks", "tasks.json")
 SIGNIN = os.path.join(HERE, "rewards", "signin.json")
@@ -87,53 +89,6 @@ MAX_ONLINE_DIAMONDS = 120
 FORBIDDEN_WORDS = re.compile(r"\bspec(ification)?s?\b|\bpart\s+\d", re.IGNORECASE)
 
 
-class Report:
-    def __init__(self):
-        self.groups = []
-        self.current = None
-
-    def start(self, name):
-        self.current = {"name": name, "errors": [], "notes": []}
-        self.groups.append(self.current)
-
-    def error(self, msg):
-        self.current["errors"].append(msg)
-
-    def note(self, msg):
-        self.current["notes"].append(msg)
-
-    def finish(self):
-        passed = failed = 0
-        for g in self.groups:
-            status = "FAIL" if g["errors"] else "ok"
-            print("[%s] %s" % (status, g["name"]))
-            for n in g["notes"]:
-                print("      " + n)
-            for e in g["errors"]:
-                print("   !! " + e)
-            if g["errors"]:
-                failed += 1
-            else:
-                passed += 1
-        print("check_rewards: %d passed, %d failed" % (passed, failed))
-        return failed == 0
-
-
-def rel(path):
-    return os.path.relpath(path, os.path.dirname(HERE))
-
-
-def load_json(path, rep):
-    try:
-        with open(path, encoding="utf-8") as f:
-            return json.load(f)
-    except FileNotFoundError:
-        rep.error("%s: file missing" % rel(path))
-    except (json.JSONDecodeError, UnicodeDecodeError) as e:
-        rep.error("%s: not valid UTF-8 JSON (%s)" % (rel(path), e))
-    return None
-
-
 def is_int(v):
     return isinstance(v, int) and not isinstance(v, bool)
 
@@ -162,22 +117,6 @@ def check_list(value, where, rep, allow_empty=False):
         rep.error("%s: empty list" % where)
         return False
     return True
-
-
-def font_charset(path):
-    """Code points of a font, from fc-query's charset ranges; None when unavailable."""
-    if not shutil.which("fc-query") or not os.path.exists(path):
-        return None
-    out = subprocess.run(["fc-query", "--format=%{charset}\n", path],
-                         capture_output=True, text=True, check=False).stdout
-    points = set()
-    for token in out.split():
-        if "-" in token:
-            lo, hi = token.split("-")
-            points.update(range(int(lo, 16), int(hi, 16) + 1))
-        else:
-            points.add(int(token, 16))
-    return points or None
 
 
 def emoji_clusters(text):
@@ -745,7 +684,7 @@ def check_other(rep):
 
 
 def main():
-    rep = Report()
+    rep = Report("check_rewards")
     emoji_chars = font_charset(EMOJI_FONT)
     chapters = max_chapter()
     check_tasks(rep)

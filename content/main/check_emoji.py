@@ -23,6 +23,9 @@ import subprocess
 import sys
 import unicodedata
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from checklib import Report, font_charset
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.dirname(HERE)
 CHALLENGE = os.path.join(CONTENT, "challenge", "challenge.json")
@@ -53,48 +56,6 @@ VS16, ZWJ, KEYCAP = 0xFE0F, 0x200D, 0x20E3
 SKIN_TONES = range(0x1F3FB, 0x1F400)
 TAGS = range(0xE0020, 0xE0080)
 REGIONAL = range(0x1F1E6, 0x1F200)
-
-
-class Report:
-    def __init__(self):
-        self.groups = []
-        self.current = None
-
-    def start(self, name):
-        self.current = {"name": name, "errors": [], "notes": []}
-        self.groups.append(self.current)
-
-    def error(self, msg):
-        self.current["errors"].append(msg)
-
-    def note(self, msg):
-        self.current["notes"].append(msg)
-
-    def finish(self):
-        passed = failed = 0
-        for g in self.groups:
-            print("[%s] %s" % ("FAIL" if g["errors"] else "ok", g["name"]))
-            for n in g["notes"]:
-                print("      " + n)
-            for e in g["errors"]:
-                print("   !! " + e)
-            failed += bool(g["errors"])
-            passed += not g["errors"]
-        print("check_emoji: %d passed, %d failed" % (passed, failed))
-        return failed == 0
-
-
-def font_charset(path):
-    """Code points of a font, from fc-query's charset ranges; None when unavailable."""
-    if not shutil.which("fc-query") or not os.path.exists(path):
-        return None
-    out = subprocess.run(["fc-query", "--format=%{charset}\n", path],
-                         capture_output=True, text=True, check=False).stdout
-    points = set()
-    for token in out.split():
-        lo, _, hi = token.partition("-")
-        points.update(range(int(lo, 16), int(hi or lo, 16) + 1))
-    return points or None
 
 
 def norm_title(s):
@@ -399,7 +360,7 @@ def check_challenge_overlap(rep, rights, rebuses):
 
 def main(argv):
     partial = "--partial" in argv
-    rep = Report()
+    rep = Report("check_emoji")
     chapters = load_chapters(rep, partial)
     records = check_shape(rep, chapters)
     rights = check_answers(rep, records)
