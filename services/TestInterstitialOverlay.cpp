@@ -28,20 +28,13 @@ TestInterstitialOverlay::TestInterstitialOverlay() : Node("TestInterstitial") {
     m_textPlacement->SetSize({540, 44});
     m_textPlacement->SetPosition({0, -170});
 
-    auto* track = card->Add<Panel>("Track", Vec2{480, 14}, Color::Rgb(0xFFFFFF, 0.2f), 7);
-    track->SetPosition({0, -230});
-    m_bar = track->Add<Panel>("Bar", Vec2{480, 14}, Color::Rgb(0xFFD54A), 7);
-    m_bar->Fill().mode = FillMode::Horizontal;
+    m_bar = AddAdProgress(*card, 480, 14, {0, -230});
 
     m_textCountdown = Add<Label>("TextCountdown", "", AdTextStyle(32, Color::White()));
     m_textCountdown->SetSize({640, 60});
     m_textCountdown->SetPosition({0, -340});
 
-    auto* close = Add<Button>("BtClose", Vec2{84, 84});
-    close->SetPosition({300, 580});
-    close->Add<Panel>("Face", Vec2{84, 84}, Color::Rgb(0xFFFFFF, 0.18f), 42)->SetBorder(Color::Rgb(0xFFFFFF, 0.6f), 3);
-    close->Add<Label>("Text", "×", AdTextStyle(60, Color::White(), FontWeight::Bold))->SetSize({80, 80});
-    close->SetOnClick([this] { OnClickBtClose(); });
+    AddAdCloseButton(*this, [this] { OnClickBtClose(); });
 
     SetVisible(false);
 }

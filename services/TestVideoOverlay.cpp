@@ -33,20 +33,13 @@ TestVideoOverlay::TestVideoOverlay() : Node("TestVideo") {
     m_textPlacement->SetSize({600, 40});
     m_textPlacement->SetPosition({0, -170});
 
-    auto* track = Add<Panel>("Track", Vec2{560, 16}, Color::Rgb(0xFFFFFF, 0.2f), 8);
-    track->SetPosition({0, -230});
-    m_bar = track->Add<Panel>("Bar", Vec2{560, 16}, Color::Rgb(0xFFD54A), 8);
-    m_bar->Fill().mode = FillMode::Horizontal;
+    m_bar = AddAdProgress(*this, 560, 16, {0, -230});
 
     m_textCountdown = Add<Label>("TextCountdown", "", AdTextStyle(34, Color::White()));
     m_textCountdown->SetSize({640, 60});
     m_textCountdown->SetPosition({0, -300});
 
-    auto* close = Add<Button>("BtClose", Vec2{84, 84});
-    close->SetPosition({300, 580});
-    close->Add<Panel>("Face", Vec2{84, 84}, Color::Rgb(0xFFFFFF, 0.18f), 42)->SetBorder(Color::Rgb(0xFFFFFF, 0.6f), 3);
-    close->Add<Label>("Text", "×", AdTextStyle(60, Color::White(), FontWeight::Bold))->SetSize({80, 80});
-    close->SetOnClick([this] { OnClickBtClose(); });
+    AddAdCloseButton(*this, [this] { OnClickBtClose(); });
 
     SetVisible(false);
     SdkManager::Instance().SetVideoPresenter(this);
