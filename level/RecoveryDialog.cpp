@@ -12,6 +12,7 @@
 #include "home/dialogs/UiLook.h"
 #include "level/FailDialog.h"
 #include "level/MainManager.h"
+#include "level/SecondsCountdown.h"
 
 namespace reel {
 
@@ -64,13 +65,8 @@ void RecoveryDialog::Show() {
 
 void RecoveryDialog::OnFrame(double dt) {
     if (!m_bRunning) return;
-    LeftTime -= static_cast<float>(dt);
+    if (const auto shown = StepCountdown(LeftTime, ShowTime, dt)) ShowNumber(*shown);
     m_imgLoading->SetFillAmount(std::max(0.0f, LeftTime / FullTime));
-    const int whole = static_cast<int>(std::trunc(LeftTime));
-    if (whole != ShowTime) {
-        ShowTime = whole;
-        ShowNumber(ShowTime + 1);
-    }
     if (LeftTime <= 0) {
         Stop();
         ShowNumber(ShowTime);

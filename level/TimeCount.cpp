@@ -13,6 +13,7 @@
 #include "level/GuideManager.h"
 #include "level/LevelLook.h"
 #include "level/MainManager.h"
+#include "level/SecondsCountdown.h"
 #include "services/SdkManager.h"
 #include "services/screens/ShopDialog.h"
 
@@ -83,13 +84,8 @@ void TimeCount::OnFrame(double dt) {
     DataManager* dm = DataManager::instance;
     // The first tutorial steps explain the screen; the clock waits for them.
     if (main && main->IsGuide && dm && dm->GetGuideNormalStep() < 5) return;
-    LeftTime -= static_cast<float>(dt);
+    if (const auto shown = StepCountdown(LeftTime, ShowTime, dt)) ShowNumber(*shown);
     m_imgLoading->SetFillAmount(FullTime > 0 ? std::max(0.0f, LeftTime / FullTime) : 0.0f);
-    const int whole = static_cast<int>(std::trunc(LeftTime));
-    if (whole != ShowTime) {
-        ShowTime = whole;
-        ShowNumber(ShowTime + 1);
-    }
     if (LeftTime <= 0) {
         m_bRunning = false;
         ShowNumber(ShowTime);
