@@ -1,4 +1,5 @@
 #include "core/LanguageManager.h"
+#include "core/SourceTextKeys.h"
 
 #include <fstream>
 #include <regex>
@@ -457,52 +458,27 @@ TEST(PackagedLanguageDataTest, EveryKeyTheSourcesAskForIsInTheEnglishTable) {
         if (std::regex_match(item.Key, m, familyKey)) families.insert(m[1]);
     }
 
-    const std::regex call(R"(\b(?:Get)?TextBy(Key|Id)\()");
-    const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
-    const std::regex number(R"(\b[0-9]+\b)");
+    const auto requests = ScanSourceTree(kSourceDir);
+    ASSERT_TRUE(requests);
     int calls = 0;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(kSourceDir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (it->is_directory()) {
-            if (name.starts_with("build") || name.starts_with(".") || name == "tests") it.disable_recursion_pending();
-            continue;
-        }
-        const auto ext = it->path().extension();
-        if (ext != ".cpp" && ext != ".h") continue;
-        const std::string text = ReadText(it->path());
-        const std::string where = it->path().lexically_relative(kSourceDir).string();
-        for (std::sregex_iterator m(text.begin(), text.end(), call), mEnd; m != mEnd; ++m) {
-            // The argument text up to the matching parenthesis.
-            std::size_t pos = static_cast<std::size_t>(m->position() + m->length());
-            int depth = 1;
-            std::size_t stop = pos;
-            for (; stop < text.size() && depth > 0; ++stop) {
-                if (text[stop] == '(') ++depth;
-                if (text[stop] == ')') --depth;
-            }
-            const std::string args = text.substr(pos, stop - pos - 1);
-            if ((*m)[1] == "Key") {
-                for (std::sregex_iterator l(args.begin(), args.end(), literal), lEnd; l != lEnd; ++l, ++calls)
-                    EXPECT_TRUE(english.Has((*l)[1].str())) << where << " asks for key " << (*l)[1];
-            } else if (args.find('"') == std::string::npos) {
-                for (std::sregex_iterator n(args.begin(), args.end(), number), nEnd; n != nEnd; ++n, ++calls) {
-                    const int id = std::stoi(n->str());
-                    EXPECT_FALSE(TextTable::KeyOfId(id).empty()) << where << " asks for id " << id;
-                    EXPECT_TRUE(english.Has(TextTable::KeyOfId(id))) << where << " asks for id " << id;
+    for (const TextRequest& r : *requests) {
+        switch (r.kind) {
+            case TextRequest::Kind::Key:
+                ++calls;
+                EXPECT_TRUE(english.Has(r.key)) << r.Where() << " asks for key " << r.key;
+                break;
+            case TextRequest::Kind::Id:
+                ++calls;
+                EXPECT_FALSE(TextTable::KeyOfId(r.id).empty()) << r.Where() << " asks for id " << r.id;
+                EXPECT_TRUE(english.Has(TextTable::KeyOfId(r.id))) << r.Where() << " asks for id " << r.id;
+                break;
+            case TextRequest::Kind::Family:
+                if (families.count(r.family)) {
+                    EXPECT_TRUE(english.Has(r.key)) << r.Where() << " names text key " << r.key;
                 }
-            }
-        }
-        if (text.find("core/LanguageManager.h") == std::string::npos) continue;
-        for (std::sregex_iterator l(text.begin(), text.end(), literal), lEnd; l != lEnd; ++l) {
-            const std::string value = (*l)[1].str();
-            std::smatch f;
-            if (std::regex_match(value, f, familyKey) && families.count(f[1])) {
-                EXPECT_TRUE(english.Has(value)) << where << " names text key " << value;
-            }
+                break;
         }
     }
-    EXPECT_FALSE(ec) << ec.message();
     // The scan found the game's own lookups (the level head bar's "Level" id at least).
     EXPECT_GT(calls, 0);
 }

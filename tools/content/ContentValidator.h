@@ -12,7 +12,7 @@
 #include "tools/content/InfiniteValidator.h"
 #include "tools/content/LanguageValidator.h"
 #include "tools/content/NamesValidator.h"
-#include "tools/content/SourceTextKeys.h"
+#include "core/SourceTextKeys.h"
 #include "tools/content/Validator.h"
 
 namespace reel {

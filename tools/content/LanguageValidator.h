@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/Country.h"
-#include "tools/content/SourceTextKeys.h"
+#include "core/SourceTextKeys.h"
 #include "tools/content/Validator.h"
 
 namespace reel {

@@ -9,7 +9,7 @@
 namespace reel {
 
 // A text the game's code asks for, found by reading its sources. Kept free of the rest
-// of the tool (standard library only), so the language tests can share it.
+// of the game (standard library only), so the content tool and the language tests share it.
 struct TextRequest {
     enum class Kind {
         Key,     // a literal key handed to TextByKey or GetTextByKey

@@ -1,4 +1,4 @@
-#include "tools/content/SourceTextKeys.h"
+#include "core/SourceTextKeys.h"
 
 #include <algorithm>
 #include <fstream>
