@@ -200,13 +200,15 @@ protected:
         m_engine->Scenes().Load(name);
         m_engine->Scenes().ApplyPending();
     }
-    // Every analytics line the second analytics service got so far (it records at
-    // once, with parameter values as text), without the signed-in user's id.
+    // Every analytics line the game raised that the second analytics service got so far
+    // (it records at once, with parameter values as text), without the signed-in user's id.
     std::vector<nlohmann::json> AnalyticsLines() const {
         std::vector<nlohmann::json> lines;
         std::ifstream in(m_data / "analytics-second.jsonl");
         for (std::string line; std::getline(in, line);) {
             nlohmann::json j = nlohmann::json::parse(line);
+            // The services' own sign-in report arrives whenever the sign-in completes.
+            if (j.value("event", "") == "login") continue;
             if (j.contains("params")) j["params"].erase("uid");
             lines.push_back(std::move(j));
         }

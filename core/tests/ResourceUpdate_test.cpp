@@ -78,10 +78,12 @@ TEST_F(ResourceUpdateTest, AFailedDownloadKeepsTheOldVersion) {
     EXPECT_TRUE(fs::exists(Downloaded()));
     EXPECT_EQ(dm->GetNativeResVer(), "1");  // so the next start fetches the list again
     EXPECT_EQ(dm->Updates().RemoteResList(), (std::vector<std::string>{"missing.bin"}));
+    // The services log their own events (a sign-in) at moments of their own; find ours.
     const auto lines = AnalyticsLines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back()["event"], "upd:level:loadfail");
-    EXPECT_EQ(lines.back()["params"], (json{{"level", "missing.bin"}}));
+    const auto failed = std::find_if(lines.rbegin(), lines.rend(),
+                                     [](const json& line) { return line["event"] == "upd:level:loadfail"; });
+    ASSERT_NE(failed, lines.rend());
+    EXPECT_EQ((*failed)["params"], (json{{"level", "missing.bin"}}));
 }
 
 TEST_F(ResourceUpdateTest, PathsThatLeaveTheUpdateFolderAreRefused) {
@@ -96,13 +98,19 @@ TEST_F(ResourceUpdateTest, PathsThatLeaveTheUpdateFolderAreRefused) {
     Manifest({{"ResVer", "4"}, {"ResList", list}});
     server.Serve("ok/file.txt", Bytes("fine"));
     auto filesOutsideTheUpdateFolder = [&] {
+        // The services write their files (and atomic-write temporaries of them) from
+        // worker threads at any moment; only the game's own files count here.
+        const char* serviceFiles[] = {"data/analytics-", "data/cloud-account.json", "data/.cloud-account.json"};
         std::set<std::string> files;
-        for (const auto& entry : fs::recursive_directory_iterator(m_root)) {
-            const auto rel = fs::relative(entry.path(), m_root).generic_string();
-            if (entry.is_regular_file() && rel.rfind("data/upd/", 0) != 0 && rel.rfind("data/prefs.db", 0) != 0)
-                files.insert(rel);
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(m_root, ec), end; !ec && it != end; it.increment(ec)) {
+            const auto rel = fs::relative(it->path(), m_root).generic_string();
+            if (!it->is_regular_file(ec) || rel.rfind("data/upd/", 0) == 0 || rel.rfind("data/prefs.db", 0) == 0) continue;
+            if (std::any_of(std::begin(serviceFiles), std::end(serviceFiles),
+                            [&](const char* prefix) { return rel.rfind(prefix, 0) == 0; }))
+                continue;
+            files.insert(rel);
         }
-        for (const char* f : {"data/analytics-second.jsonl", "data/analytics-social.jsonl", "data/analytics-cloud.jsonl", "data/cloud-account.json"}) files.erase(f);
         return files;
     };
     const auto before = filesOutsideTheUpdateFolder();
