@@ -1,6 +1,8 @@
 #include "challenge/ChallengeManager.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <climits>
 #include <fstream>
 
@@ -8,6 +10,7 @@
 
 #include "challenge/ChallengeSchedule.h"
 #include "challenge/RankingRules.h"
+#include "core/EDTCommon.h"
 #include "core/LanguageManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -155,8 +158,19 @@ bool ChallengeManager::Init() {
     if (m_inited) return true;
     LanguageManager* language = LanguageManager::instance;
     if (!language || !language->IsChallengeEnbled()) return false;
-    const std::string namesAsset = language->GetCountryData().NamesData;
-    const auto names = NameConfig::Load(engine::Engine::Instance().AssetsDir() / "config" / (namesAsset + ".json"));
+    const Country& country = language->GetCountryData();
+    const auto assets = engine::Engine::Instance().AssetsDir();
+    if (ChallengeAsset.LevelList.empty()) {
+        // The packaged bundle's file is the asset name in lower case.
+        std::string file = country.ChallengeConfigData;
+        std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+        const auto bundle = assets / "LvAssets" / file;
+        const auto plain = EDTCommon::DecryptionFile(EDTCommon::KEY(), bundle);
+        auto config = plain ? LevelConfig::FromBundle(*plain, country.ChallengeConfigData, bundle.string()) : std::nullopt;
+        if (config) ChallengeAsset = std::move(*config);
+        else engine::LogError(kTag, "the challenge catalogue " + bundle.string() + " is missing or damaged");
+    }
+    const auto names = NameConfig::Load(assets / "config" / (country.NamesData + ".json"));
     Init(names.value_or(NameConfig{}), engine::Engine::Instance().GetRandom());
     return true;
 }
@@ -257,17 +271,105 @@ void ChallengeManager::CheckReset() {
 
 // --- A round ---
 
-void ChallengeManager::WhenRight() {
+void ChallengeManager::StartRound(ChallengeMode mode, engine::Random& random) {
+    Mode = mode;
+    SetCurrentRight(0);
+    SetCurrentWrong(0);
+    SetCurrentScore(0);
+    SetPromptCount(PROMPT_COUNT_INIT);
+    QuesIndex = 0;
+    Ques4Index = 0;
+    ResetLevelData();
+    CreateNextLevelData(random);
+}
+
+void ChallengeManager::PlayGame(int mode) {
+    StartRound(static_cast<ChallengeMode>(mode), engine::Engine::Instance().GetRandom());
+    engine::Engine::Instance().Scenes().Load("Challenge");
+}
+
+int ChallengeManager::RoundSeconds(engine::TimePoint now) const {
+    int seconds = COUNTDOWN_INIT;
+    const int closes = status == ChallengeStatus::FIRST_ING  ? kFirstCloses
+                       : status == ChallengeStatus::NEXT_ING ? kNextCloses
+                                                             : -1;
+    if (closes >= 0) seconds = std::min(seconds, WholeSecondsUntil(now, closes));
+    return std::max(seconds, 0);
+}
+
+void ChallengeManager::WhenRight(engine::Random& random) {
     const int points = SdkManager::Instance().IsDebug() ? 200 : SCORE_INIT;
     if (Mode == ChallengeMode::Next) SetCurrentNext(SaturatingAdd(GetCurrentNext(), points));
     if (Mode == ChallengeMode::First) SetCurrentFirst(SaturatingAdd(GetCurrentFirst(), points));
     SetCurrentScore(SaturatingAdd(GetCurrentScore(), points));
     SetCurrentRight(SaturatingAdd(GetCurrentRight(), 1));
+    CreateNextLevelData(random);
 }
 
-void ChallengeManager::WhenFail() {
+void ChallengeManager::WhenRight() { WhenRight(engine::Engine::Instance().GetRandom()); }
+
+void ChallengeManager::WhenFail(engine::Random& random) {
     SetCurrentWrong(SaturatingAdd(GetCurrentWrong(), 1));
     CostHeart();
+    CreateNextLevelData(random);
+}
+
+void ChallengeManager::WhenFail() { WhenFail(engine::Engine::Instance().GetRandom()); }
+
+void ChallengeManager::BackToStart() {
+    Mode = ChallengeMode::None;
+    ChallengeToStart = true;
+    SdkManager::Instance().ShowAdInterstitial({}, "challenge");
+    engine::Engine::Instance().Scenes().Load("Start");
+}
+
+// --- Questions ---
+
+void ChallengeManager::ResetLevelData() {
+    LevelConfigMap.clear();
+    for (int k = 1; k <= 4; ++k) LevelConfigMap[k];
+    for (const LevelItem& item : ChallengeAsset.LevelList) {
+        if (item.Level < 1 || item.Level > 4) continue;  // a record of no class cannot be drawn
+        LevelConfigMap[item.Level].push_back(item);
+    }
+}
+
+bool ChallengeManager::DrawFromClass(int k, engine::Random& random, LevelItem& out) {
+    auto& pool = LevelConfigMap[k];
+    if (pool.empty()) return false;
+    const int index = random.Range(0, static_cast<int>(pool.size()));
+    out = std::move(pool[static_cast<std::size_t>(index)]);
+    pool.erase(pool.begin() + index);
+    if (k == 4) ++Ques4Index;
+    return true;
+}
+
+void ChallengeManager::CreateNextLevelData(engine::Random& random) {
+    // An empty catalogue has nothing to draw: keep what is shown rather than loop.
+    const bool anyQuestion = std::any_of(ChallengeAsset.LevelList.begin(), ChallengeAsset.LevelList.end(),
+                                         [](const LevelItem& item) { return item.Level >= 1 && item.Level <= 4; });
+    if (!anyQuestion) {
+        engine::LogWarning(kTag, "the challenge catalogue has no question to draw");
+        return;
+    }
+    LevelItem question;
+    for (;;) {
+        const int q = ++QuesIndex;
+        if ((q % 9 == 0 || q % 10 == 0) && Ques4Index <= 1 && DrawFromClass(4, random, question)) break;
+        const int r = random.Range(0, 99);
+        const int k = r <= 4 ? 1 : r <= 44 ? 2 : r <= 84 ? 3 : 4;
+        if (DrawFromClass(k, random, question)) break;
+        // The chosen class is used up: one from every class that has any, in a random
+        // order; the last drawn is shown and the others are spent.
+        std::array<int, 4> order{1, 2, 3, 4};
+        for (int i = 3; i > 0; --i) std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(random.Range(0, i + 1))]);
+        bool drawn = false;
+        for (int c : order) drawn = DrawFromClass(c, random, question) || drawn;
+        if (drawn) break;
+        ResetLevelData();
+    }
+    if (QuesIndex > 0 && QuesIndex % 10 == 0) Ques4Index = 0;
+    CurrentLevelItem = std::move(question);
 }
 
 void ChallengeManager::AddHeart() { SetCurrentHeart(SaturatingAdd(GetCurrentHeart(), 1)); }

@@ -9,6 +9,7 @@
 #include "challenge/ChallengeTypes.h"
 #include "core/CalendarDay.h"
 #include "core/GameTypes.h"
+#include "core/LevelConfig.h"
 #include "engine/base/Clock.h"
 #include "engine/ui/Node.h"
 
@@ -67,8 +68,21 @@ public:
     void CheckReset();
 
     // --- A round ---
+    // Starts a round of `mode`: counters cleared, two prompts, the question pools
+    // rebuilt and the first question drawn. PlayGame also loads the play scene.
+    void StartRound(ChallengeMode mode, engine::Random& random);
+    void PlayGame(int mode);
+    // The seconds a round starting its countdown at `now` gets: 180, or what is left
+    // of the open window when that is less; never negative.
+    int RoundSeconds(engine::TimePoint now) const;
+    // A right answer (or a prompt) scores and draws the next question; a wrong one
+    // costs a heart and draws the next question.
+    void WhenRight(engine::Random& random);
     void WhenRight();
+    void WhenFail(engine::Random& random);
     void WhenFail();
+    // The round's result leads home, where the lobby opens again.
+    void BackToStart();
     void AddHeart();
     void CostHeart();
 
@@ -94,7 +108,21 @@ public:
     RankList GetWeekRank(engine::TimePoint now, engine::Random& random);
     RankList GetWeekRank();
 
+    // --- Questions ---
+    // The class pools rebuilt from the catalogue (the record's Level is its class 1..4).
+    void ResetLevelData();
+    // Draws the next question into CurrentLevelItem: every ninth and tenth question from
+    // class 4 while fewer than two came up in the block of ten, else a class by weight;
+    // an empty class falls back to the others, and empty pools are rebuilt.
+    void CreateNextLevelData(engine::Random& random);
+    const LevelItem& GetLevelData() const { return CurrentLevelItem; }
+
     // --- State ---
+    LevelConfig ChallengeAsset;
+    std::map<int, std::vector<LevelItem>> LevelConfigMap;
+    int QuesIndex = 0;
+    int Ques4Index = 0;
+    LevelItem CurrentLevelItem;
     ChallengeStatus status = ChallengeStatus::START;
     ChallengeMode Mode = ChallengeMode::None;
     bool ChallengeToStart = false;
@@ -144,6 +172,9 @@ private:
     bool FoldLastDay(int best, engine::Random& random);
     void FillDays(int from, int to, bool folded, int best, engine::Random& random);
     RankList WeekSnapshot(const char* listKey, const char* flagKey, engine::Random& random);
+
+    // Takes a random question of class k out of its pool; false when the pool is empty.
+    bool DrawFromClass(int k, engine::Random& random, LevelItem& out);
 
     bool m_inited = false;
     std::optional<ChallengeRankPlayer> m_minePlayer;

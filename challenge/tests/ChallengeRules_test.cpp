@@ -352,5 +352,83 @@ TEST_F(ChallengeManagerTest, WeekShownOnSundayAndRestartedAfterMondaysRoundOne) 
     EXPECT_EQ(ScoreOf(newWeek, "You"), 0) << "a new week once Monday's round 1 is over";
 }
 
+LevelConfig ClassCatalogue(int perClass) {
+    LevelConfig config;
+    int id = 0;
+    for (int k = 1; k <= 4; ++k)
+        for (int i = 0; i < perClass; ++i, ++id) {
+            LevelItem item;
+            item.ID = id;
+            item.Level = k;
+            item.Tips = "q" + std::to_string(id);
+            item.Answer = {"right", "wrong"};
+            config.LevelList.push_back(item);
+        }
+    return config;
+}
+
+TEST_F(ChallengeManagerTest, QuestionsDrawnWithoutRepeatUntilThePoolsAreRebuilt) {
+    M().ChallengeAsset = ClassCatalogue(4);
+    M().StartRound(ChallengeMode::First, m_random);
+    const auto left = [this] {
+        std::size_t n = 0;
+        for (const auto& [k, pool] : M().LevelConfigMap) n += pool.size();
+        return n;
+    };
+    std::set<int> seen{M().CurrentLevelItem.ID};
+    bool rebuilt = false;
+    for (int q = 2; q <= 20; ++q) {
+        const std::size_t before = left();
+        M().CreateNextLevelData(m_random);
+        rebuilt = rebuilt || left() >= before;  // a draw that did not shrink the pools refilled them
+        const bool repeat = !seen.insert(M().CurrentLevelItem.ID).second;
+        EXPECT_TRUE(!repeat || rebuilt) << "question " << q << " came back before the pools were rebuilt";
+    }
+    EXPECT_TRUE(rebuilt) << "sixteen questions cannot last twenty draws";
+
+    M().ChallengeAsset = {};
+    const LevelItem before = M().CurrentLevelItem;
+    M().CreateNextLevelData(m_random);  // an empty catalogue neither loops nor crashes
+    EXPECT_EQ(M().CurrentLevelItem.ID, before.ID);
+}
+
+TEST_F(ChallengeManagerTest, NinthAndTenthQuestionsComeFromTheHardestClass) {
+    M().ChallengeAsset = ClassCatalogue(200);  // pools never run dry here
+    M().StartRound(ChallengeMode::First, m_random);
+    int hardInBlock = M().CurrentLevelItem.Level == 4 ? 1 : 0;
+    for (int q = 2; q <= 200; ++q) {
+        const int hardBefore = hardInBlock;
+        M().CreateNextLevelData(m_random);
+        const bool hard = M().CurrentLevelItem.Level == 4;
+        if ((q % 9 == 0 || q % 10 == 0) && hardBefore <= 1) {
+            EXPECT_TRUE(hard) << "question " << q;
+        }
+        hardInBlock += hard ? 1 : 0;
+        if (q % 10 == 0) hardInBlock = 0;
+    }
+}
+
+TEST_F(ChallengeManagerTest, RoundStartAndItsTime) {
+    M().ChallengeAsset = ClassCatalogue(4);
+    M().SetCurrentScore(40);
+    M().SetPromptCount(0);
+    M().StartRound(ChallengeMode::Next, m_random);
+    EXPECT_EQ(M().Mode, ChallengeMode::Next);
+    EXPECT_EQ(M().GetCurrentScore(), 0);
+    EXPECT_EQ(M().GetPromptCount(), 2);
+    EXPECT_EQ(M().QuesIndex, 1);
+
+    const std::pair<const char*, int> cases[] = {{"2026-12-21T09:00:00", 180}, {"2026-12-21T11:28:30", 90},
+                                                 {"2026-12-21T11:29:58", 2},   {"2026-12-21T11:31:00", 0},
+                                                 {"2026-12-21T23:29:00", 60},  {"2026-12-21T21:00:00", 180}};
+    for (auto [local, seconds] : cases) {
+        M().CheckStatus(At(local));
+        // The phase of the lobby's refresh: a round started in its window keeps it.
+        if (M().status != ChallengeStatus::FIRST_ING && M().status != ChallengeStatus::NEXT_ING)
+            M().status = std::string(local).substr(11, 2) < "20" ? ChallengeStatus::FIRST_ING : ChallengeStatus::NEXT_ING;
+        EXPECT_EQ(M().RoundSeconds(At(local)), seconds) << local;
+    }
+}
+
 }  // namespace
 }  // namespace reel
