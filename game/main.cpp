@@ -3,6 +3,7 @@
 
 #include "challenge/ChallengeManager.h"
 #include "engine/app/App.h"
+#include "tasks/TaskManager.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "game/demo/DemoScene.h"
@@ -24,6 +25,8 @@ void SetUpGame(engine::Engine& engine, const engine::CommandLine& cli) {
     reel::CreateLongLivedObjects(options);
     // Prepared only when the language in force has the challenge.
     reel::ChallengeManager::Create()->Init();
+    // The day's tasks count from the first answer on.
+    reel::TaskManager::Create();
     engine.Scenes().Register("Start", [options] { return std::make_unique<reel::StartManager>(options); });
     engine.Scenes().Register("Main", [] { return std::make_unique<reel::MainManager>(); });
     reel::RegisterDemoScene(engine);
