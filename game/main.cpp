@@ -7,6 +7,7 @@
 #include "game/demo/DemoScene.h"
 #include "core/GameObjects.h"
 #include "home/StartManager.h"
+#include "infinite/InfiniteModeScene.h"
 #include "level/MainManager.h"
 #include "services/SdkManager.h"
 
@@ -23,6 +24,7 @@ void SetUpGame(engine::Engine& engine, const engine::CommandLine& cli) {
     reel::CreateLongLivedObjects(options);
     engine.Scenes().Register("Start", [options] { return std::make_unique<reel::StartManager>(options); });
     engine.Scenes().Register("Main", [] { return std::make_unique<reel::MainManager>(); });
+    engine.Scenes().Register("Infinite", [] { return std::make_unique<reel::InfiniteModeScene>(); });
     reel::RegisterDemoScene(engine);
 }
 
