@@ -29,7 +29,7 @@ constexpr float kRing = 200;
 
 InfiniteAddLifePanel::InfiniteAddLifePanel() : DialogBase("InfiniteAddLifePanel") {
     instance = this;
-    m_textTitle = BuildCard(kCard, "", "TextTitle");
+    m_textTitle = BuildCard(kCard, TextByKey("extra_life"), "TextTitle");
     Panel& card = *BackImage();
     auto* container = card.Add<Node>("Container");
     container->SetPosition({0, 110});
