@@ -48,13 +48,13 @@ InfiniteAccountPanel::InfiniteAccountPanel() : DialogBase("InfiniteAccountPanel"
     BuildCard(kCard, TextByKey("infinite_over"), "TextTitle");
     Panel& card = *BackImage();
     // Dark ink numbers on the cream card keep their contrast whatever the colour.
-    m_textScore = AddRow(card, "ScorePart", "⭐ " + TextByKey("infinite_score"), 200, look::kInk);
-    m_textBest = AddRow(card, "BestPart", "🏆 " + TextByKey("infinite_best"), 80, look::kInk);
-    m_textDiamond = AddRow(card, "DiamondPart", "💎 " + TextByKey("infinite_diamonds"), -40, Color::Rgb(0x1B5FA8));
+    m_textScore = AddRow(card, "ScorePart", "⭐ " + TextByKey("infinite_score"), 130, look::kInk);
+    m_textBest = AddRow(card, "BestPart", "🏆 " + TextByKey("infinite_best"), 10, look::kInk);
+    m_textDiamond = AddRow(card, "DiamondPart", "💎 " + TextByKey("infinite_diamonds"), -110, Color::Rgb(0x1B5FA8));
 
     auto* badge = card.Add<Panel>("HighScoreObject", Vec2{330, 72}, look::kGold, 36);
     badge->SetGradient(Color::Rgb(0xFFE082), Color::Rgb(0xF5A623));
-    badge->SetPosition({0, 290});
+    badge->SetPosition({0, 250});
     badge->SetRotation(-4);
     auto* badgeText = badge->Add<Label>("TextNewBest", "🎉 " + TextByKey("infinite_newbest"),
                                         look::Text(34, look::kInk, FontWeight::Black));
@@ -63,9 +63,9 @@ InfiniteAccountPanel::InfiniteAccountPanel() : DialogBase("InfiniteAccountPanel"
     m_highScoreObject = badge;
 
     m_btHome = AddDialogButton(card, "BtHome", "🏠 " + TextByKey("home"), ButtonLook::Coral, {250, 100},
-                               {-140, -250}, [this] { OnHomeButtonClick(); });
+                               {-140, -270}, [this] { OnHomeButtonClick(); });
     m_btNewGame = AddDialogButton(card, "BtNewGame", "▶ " + TextByKey("newgame"), ButtonLook::Mint, {250, 100},
-                                  {140, -250}, [this] { OnNewGameButtonClick(); });
+                                  {140, -270}, [this] { OnNewGameButtonClick(); });
     m_focus.SetButtons({m_btNewGame, m_btHome});
 }
 

@@ -141,7 +141,7 @@ void InfiniteModeScene::BuildPlayArea() {
     pays.align = TextAlign::Left;
     m_textPays = diamondPart->Add<Label>("TextPays", "+2", pays);
     m_textPays->SetSize({110, 50});
-    m_textPays->SetPosition({2 * kSlotGap + 30, 0});
+    m_textPays->SetPosition({2 * kSlotGap + 48, 0});
 
     // The statement.
     QuestionPart = Add<Node>("QuestionPart");

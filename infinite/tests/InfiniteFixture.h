@@ -78,7 +78,7 @@ protected:
         fs::create_directory_symlink(fs::path(REEL_ASSETS_DIR) / "fonts", assets / "fonts");
         for (const char* config : {"texts.json", "countries.json", "sdk_config.json"})
             fs::copy_file(fs::path(REEL_SOURCE_DIR) / "content" / "config" / config, assets / "config" / config);
-        std::ofstream(assets / "config" / "EnglishInfinite.json") << MakeInfiniteBank().dump();
+        std::ofstream(assets / "config" / "EnglishInfinite.json") << BankText();
         const std::string text = MakeLevelCatalogue().dump();
         engine::Random random(3);
         const auto bundle = EDTCommon::EncryptionFile(
@@ -90,6 +90,8 @@ protected:
 
     // What the player owns before the first start (the store's defaults otherwise).
     virtual void SeedStore() {}
+    // The packaged bank as the game will read it.
+    virtual std::string BankText() const { return MakeInfiniteBank().dump(); }
 
     void StartGame() {
         engine::EngineOptions options;

@@ -142,6 +142,34 @@ TEST_F(InfiniteRunTest, TheExtraHeartIsOfferedOnceAndAVideoClosedEarlyEndsTheRun
     EXPECT_NE(Analytics().find("\"limit:click:life_get\""), std::string::npos);
 }
 
+TEST_F(InfiniteRunTest, AWrongAnswerNearTheEndCostsAHeartOnTheNextFrame) {
+    EnterRun();
+    while (Time().CurrentTime > 1.5f) Run("wait 0.05");
+    Answer(false);
+    // The 1.1 s wait ran past the emptied bar: one heart gone, the bar full again since.
+    EXPECT_EQ(Time().HeartCount, 2);
+    EXPECT_GT(Time().CurrentTime, 8.5f);
+    EXPECT_EQ(Text("Infinite/InfiniteTime/Heart2"), "🤍");
+}
+
+class InfiniteDamagedBankTest : public InfiniteRunTest {
+protected:
+    std::string BankText() const override { return "{\"LevelDifficultList\": ["; }
+};
+
+TEST_F(InfiniteDamagedBankTest, ADamagedBankSaysSoAndTheBackKeyLeadsHome) {
+    EnterRun();
+    EXPECT_EQ(Text("Infinite/QuestionPart/Card/QuestionText"), "No statements to play yet.");
+    Run("key T");
+    Run("wait 12");
+    EXPECT_EQ(Time().HeartCount, 3) << "no run, no clock";
+    Run("key Escape");
+    Run("wait 0.6");
+    Run("tap Infinite/InfinitePauseDialog/BackImage/BtQuit");
+    Run("wait 0.5");
+    EXPECT_EQ(Run("dump")["scene"], "Start");
+}
+
 class InfiniteAidsTest : public InfiniteRunTest {
 protected:
     void SeedStore() override {
@@ -209,6 +237,14 @@ TEST_F(InfiniteAidsTest, AidsOnKeysTakeItemsThenDiamondsThenOpenTheShop) {
 
 TEST_F(InfiniteRunTest, TheBackKeyPausesAndCanLeaveForHome) {
     EnterRun();
+    // Leaving the app pauses the run too.
+    Run("pause");
+    Run("resume");
+    Run("wait 0.6");
+    EXPECT_TRUE(Shown("Infinite/InfinitePauseDialog"));
+    Run("key Return");  // Continue has the ring
+    Run("wait 0.2");
+    EXPECT_FALSE(Shown("Infinite/InfinitePauseDialog"));
     Run("key Escape");
     Run("wait 0.6");
     EXPECT_TRUE(Shown("Infinite/InfinitePauseDialog"));
