@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "challenge/ChallengeManager.h"
 #include "engine/app/App.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
@@ -22,6 +23,8 @@ void SetUpGame(engine::Engine& engine, const engine::CommandLine& cli) {
     // The services and the long-lived objects come first, so that no scene builds a
     // screen before the text table, the store and the audio are there.
     reel::CreateLongLivedObjects(options);
+    // Prepared only when the language in force has the challenge.
+    reel::ChallengeManager::Create()->Init();
     engine.Scenes().Register("Start", [options] { return std::make_unique<reel::StartManager>(options); });
     engine.Scenes().Register("Main", [] { return std::make_unique<reel::MainManager>(); });
     engine.Scenes().Register("Infinite", [] { return std::make_unique<reel::InfiniteModeScene>(); });
