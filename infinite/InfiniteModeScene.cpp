@@ -569,6 +569,8 @@ bool InfiniteModeScene::OnKey(SDL_Keycode key) {
         default: break;
     }
     if (back && !GameIsOver) {
+        // The back key stands in for the head bar's pause until the settings dialog comes.
+        SdkManager::Instance().LogEvent("limit:click:pause");
         m_PauseDialog->Show();
         return true;
     }

@@ -84,10 +84,13 @@ protected:
         const auto bundle = EDTCommon::EncryptionFile(
             EDTCommon::KEY(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 9, random);
         ASSERT_TRUE(engine::WriteFileAtomic(assets / "LvAssets" / "englishlevel", bundle));
+        PrepareAssets(assets);
         SeedStore();
         StartGame();
     }
 
+    // Changes to the packaged files before the first start.
+    virtual void PrepareAssets(const fs::path& /*assets*/) {}
     // What the player owns before the first start (the store's defaults otherwise).
     virtual void SeedStore() {}
     // The packaged bank as the game will read it.

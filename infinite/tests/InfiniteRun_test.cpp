@@ -9,6 +9,7 @@ namespace reel {
 namespace {
 
 using testing::InfiniteRunTest;
+namespace fs = std::filesystem;
 
 TEST_F(InfiniteRunTest, RightAnswersScoreByStreakAndPayTheirDiamonds) {
     EnterRun();
@@ -168,6 +169,22 @@ TEST_F(InfiniteDamagedBankTest, ADamagedBankSaysSoAndTheBackKeyLeadsHome) {
     Run("tap Infinite/InfinitePauseDialog/BackImage/BtQuit");
     Run("wait 0.5");
     EXPECT_EQ(Run("dump")["scene"], "Start");
+}
+
+// A build whose language has no infinite mode.
+class InfiniteSwitchedOffTest : public InfiniteRunTest {
+protected:
+    void PrepareAssets(const fs::path& assets) override {
+        const fs::path file = assets / "config" / "countries.json";
+        nlohmann::json countries = nlohmann::json::parse(std::ifstream(file));
+        for (auto& country : countries["CountryList"]) country["InfiniteEnabled"] = false;
+        std::ofstream(file) << countries.dump();
+    }
+};
+
+TEST_F(InfiniteSwitchedOffTest, TheHomeScreenOffersNoInfiniteMode) {
+    Run("expect Start/HomePart visible true");
+    Run("expect Start/HomePart/BtInfiniteMode visible false");
 }
 
 class InfiniteAidsTest : public InfiniteRunTest {
