@@ -19,7 +19,6 @@
 #include "infinite/InfiniteScoring.h"
 #include "infinite/InfiniteTime.h"
 #include "services/SdkManager.h"
-#include "shop/RewardDialog.h"
 #include "shop/RewardVideoDialog.h"
 #include "shop/ShopDialog.h"
 
@@ -37,6 +36,7 @@ constexpr float kSlotGap = 66;
 constexpr Color kTrueInk = Color::Rgb(0x0F6B43);
 constexpr Color kFalseInk = Color::Rgb(0xA3122A);
 constexpr Color kWrongFace = Color::Rgb(0xC62F43);
+constexpr Color kKeyInk = Color::Rgb(0x4A5270);
 
 void PlayEffect(AudioEffect effect) {
     if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(effect);
@@ -98,10 +98,9 @@ InfiniteModeScene::InfiniteModeScene() : Node("Infinite") {
     m_PauseDialog = Add<InfinitePauseDialog>();
     m_ShopDialog = Add<ShopDialog>();
     m_RewardVideoDialog = Add<RewardVideoDialog>();
-    m_RewardDialog = Add<RewardDialog>();
     for (Node* dialog : {static_cast<Node*>(m_InfiniteAddLifePanel), static_cast<Node*>(m_InfiniteAccountPanel),
                          static_cast<Node*>(m_PauseDialog), static_cast<Node*>(m_ShopDialog),
-                         static_cast<Node*>(m_RewardVideoDialog), static_cast<Node*>(m_RewardDialog)})
+                         static_cast<Node*>(m_RewardVideoDialog)})
         dialog->SetOrder(55);
 }
 
@@ -187,7 +186,7 @@ void InfiniteModeScene::BuildPlayArea() {
         text->SetSize({kAnswerSize.x - 30, 80});
         text->SetPosition({0, 12});
         text->SetBestFit(24);
-        AddKeyCap(*button, answers[i].keys, {0, -46}, Color::Rgb(0x4A5270));
+        AddKeyCap(*button, answers[i].keys, {0, -46}, kKeyInk);
         button->SetOnClick(i == 0 ? std::function<void()>([this] { OnAnswerTrueButtonClick(); })
                                   : std::function<void()>([this] { OnAnswerFalseButtonClick(); }));
         AnswerImages[i] = button;
@@ -412,22 +411,26 @@ void InfiniteModeScene::ShowDiamondSlots(int full) {
 void InfiniteModeScene::SetAnswerLook(int index, AnswerLook look) {
     Panel& face = *m_answerFaces[static_cast<std::size_t>(index)];
     Label& text = *m_answerTexts[static_cast<std::size_t>(index)];
+    Label* keys = AnswerImages[static_cast<std::size_t>(index)]->FindAs<Label>("TextKey");
     const Color ink = index == 0 ? kTrueInk : kFalseInk;
     switch (look) {
         case AnswerLook::Normal:
             face.SetGradient(look::kCream, look::kCream);
             face.SetBorder(ink, 5);
             text.SetColor(ink);
+            if (keys) keys->SetColor(kKeyInk);
             break;
         case AnswerLook::Right:
             face.SetGradient(look::kMintTop, look::kMint);
             face.SetBorder(look::kGold, 8);
             text.SetColor(look::kInk);
+            if (keys) keys->SetColor(look::kInk);
             break;
         case AnswerLook::Wrong:
             face.SetGradient(kWrongFace, kWrongFace);
             face.SetBorder(Color::White(), 5);
             text.SetColor(Color::White());
+            if (keys) keys->SetColor(Color::White());
             break;
     }
 }
@@ -526,8 +529,7 @@ void InfiniteModeScene::OnPausePlay(int, const EventArgs& param) {
 bool InfiniteModeScene::CoveredByDialog() const {
     for (const Node* dialog : {static_cast<const Node*>(m_InfiniteAddLifePanel),
                                static_cast<const Node*>(m_InfiniteAccountPanel), static_cast<const Node*>(m_PauseDialog),
-                               static_cast<const Node*>(m_ShopDialog), static_cast<const Node*>(m_RewardVideoDialog),
-                               static_cast<const Node*>(m_RewardDialog)})
+                               static_cast<const Node*>(m_ShopDialog), static_cast<const Node*>(m_RewardVideoDialog)})
         if (dialog->Visible()) return true;
     return false;
 }

@@ -21,7 +21,6 @@ class InfiniteAddLifePanel;
 class InfiniteManager;
 class InfinitePauseDialog;
 class InfiniteTime;
-class RewardDialog;
 class RewardVideoDialog;
 class ShopDialog;
 struct InfiniteLevelItem;
@@ -83,7 +82,6 @@ public:
     InfinitePauseDialog* m_PauseDialog;
     ShopDialog* m_ShopDialog;
     RewardVideoDialog* m_RewardVideoDialog;
-    RewardDialog* m_RewardDialog;
     GameHead* m_gameHead;
 
 private:
