@@ -182,7 +182,8 @@ struct GameServer::Impl {
             throw HttpError{401, "a bearer token is required"};
         }
         const std::string digest = TokenDigest(std::string_view(header).substr(prefix.size()));
-        const json session = RunTransaction(storage, [&](StorageTransaction& tx) { return ReadJson(tx, kSessions, digest); });
+        const json session = RunTransaction(
+            storage, [&](StorageTransaction& tx) { return ReadJson(tx, kSessions, digest); }, Access::ReadOnly);
         if (!session.is_object() || !session.contains("uid") || !session["uid"].is_string()) {
             throw HttpError{401, "unknown token"};
         }
@@ -233,7 +234,9 @@ struct GameServer::Impl {
             const std::string name = TextMember(body, "name", 1, 64);
             const std::string password = TextMember(body, "password", 1, 128);
             const json account = ValidSegment(name)
-                                     ? RunTransaction(storage, [&](StorageTransaction& tx) { return ReadJson(tx, kAccounts, name); })
+                                     ? RunTransaction(
+                                           storage, [&](StorageTransaction& tx) { return ReadJson(tx, kAccounts, name); },
+                                           Access::ReadOnly)
                                      : json();
             // The same answer for an unknown name and a wrong password.
             if (!account.is_object() || !account.value("password", std::string()).size() ||
@@ -271,9 +274,9 @@ struct GameServer::Impl {
         const std::string dbPattern = R"(/db/(.+)\.json)";
         http->Get(dbPattern, Guard([this](const httplib::Request& req, httplib::Response& res) {
             const DocRef ref = Resolve(req);
-            const json value = RunTransaction(storage, [&](StorageTransaction& tx) {
-                return ValueAt(ReadJson(tx, kDocs, ref.key), ref.inner);
-            });
+            const json value = RunTransaction(
+                storage, [&](StorageTransaction& tx) { return ValueAt(ReadJson(tx, kDocs, ref.key), ref.inner); },
+                Access::ReadOnly);
             SendJson(res, 200, value);
         }));
         http->Put(dbPattern, Guard([this](const httplib::Request& req, httplib::Response& res) {

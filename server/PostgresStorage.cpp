@@ -61,9 +61,10 @@ std::unique_ptr<Connection> OpenConnection(const std::string& conninfo) {
 
 class PostgresTransaction final : public StorageTransaction {
 public:
-    PostgresTransaction(ConnectionPool<Connection>& pool, std::unique_ptr<Connection> connection)
-        : m_pool(pool), m_connection(std::move(connection)) {
-        Run(m_connection->conn.get(), "BEGIN", {});
+    PostgresTransaction(Access access, ConnectionPool<Connection>& pool, std::unique_ptr<Connection> connection)
+        : m_readOnly(access == Access::ReadOnly), m_pool(pool), m_connection(std::move(connection)) {
+        // A read sees one snapshot; a write is ordered by the locks below.
+        Run(m_connection->conn.get(), m_readOnly ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN", {});
     }
 
     ~PostgresTransaction() override {
@@ -81,7 +82,7 @@ public:
     std::optional<std::string> Get(const std::string& collection, const std::string& key) override {
         // Entries that do not exist yet cannot be row-locked, so the lock is an
         // advisory one on the name; it is held until the transaction ends.
-        Lock(collection, key);
+        if (!m_readOnly) Lock(collection, key);
         ResultPtr result = Run(m_connection->conn.get(), "SELECT value FROM entries WHERE coll = $1 AND key = $2",
                                {&collection, &key});
         if (PQntuples(result.get()) == 0) return std::nullopt;
@@ -108,12 +109,14 @@ public:
 
 private:
     void Lock(const std::string& collection, const std::string& key) {
+        if (m_readOnly) throw StorageError("write in a read-only transaction");
         const std::string name = collection + "/" + key;
         if (m_locked.count(name)) return;
         Run(m_connection->conn.get(), "SELECT pg_advisory_xact_lock(hashtextextended($1, 0))", {&name});
         m_locked.insert(name);
     }
 
+    bool m_readOnly;
     ConnectionPool<Connection>& m_pool;
     std::unique_ptr<Connection> m_connection;
     std::unordered_set<std::string> m_locked;
@@ -154,8 +157,8 @@ public:
         m_pool.Release(std::move(first));
     }
 
-    std::unique_ptr<StorageTransaction> Begin() override {
-        return std::make_unique<PostgresTransaction>(m_pool, m_pool.Acquire());
+    std::unique_ptr<StorageTransaction> Begin(Access access) override {
+        return std::make_unique<PostgresTransaction>(access, m_pool, m_pool.Acquire());
     }
 
     std::string Describe() const override { return Redacted(m_conninfo); }

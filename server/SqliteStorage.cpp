@@ -4,6 +4,9 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 
 namespace server {
 namespace {
@@ -83,10 +86,42 @@ struct StmtUse {
     }
 };
 
+// A lock handed out in the order it was asked for, so no writer waits behind
+// a stream of later ones.
+class FifoLock {
+public:
+    void lock() {
+        std::unique_lock guard(m_mutex);
+        const std::uint64_t ticket = m_next++;
+        m_turn.wait(guard, [&] { return m_serving == ticket; });
+    }
+    void unlock() {
+        {
+            std::lock_guard guard(m_mutex);
+            ++m_serving;
+        }
+        m_turn.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_turn;
+    std::uint64_t m_next = 0;
+    std::uint64_t m_serving = 0;
+};
+
 class SqliteTransaction final : public StorageTransaction {
 public:
-    SqliteTransaction(ConnectionPool<Connection>& pool, std::unique_ptr<Connection> connection)
-        : m_pool(pool), m_connection(std::move(connection)) {
+    SqliteTransaction(FifoLock& writer, Access access, ConnectionPool<Connection>& pool,
+                      std::unique_ptr<Connection> connection)
+        : m_writer(writer, std::defer_lock), m_readOnly(access == Access::ReadOnly), m_pool(pool),
+          m_connection(std::move(connection)) {
+        if (m_readOnly) {
+            // WAL readers see the last commit and never block a writer.
+            m_connection->Exec("BEGIN DEFERRED");
+            return;
+        }
+        m_writer.lock();
         // IMMEDIATE takes the write lock up front, so every transaction sees and
         // keeps a consistent state and two writers never deadlock on an upgrade.
         m_connection->Exec("BEGIN IMMEDIATE");
@@ -117,6 +152,7 @@ public:
     }
 
     void Put(const std::string& collection, const std::string& key, const std::string& value) override {
+        if (m_readOnly) throw StorageError("write in a read-only transaction");
         sqlite3_stmt* stmt = m_connection->put.get();
         StmtUse use{stmt};
         BindText(stmt, 1, collection);
@@ -126,6 +162,7 @@ public:
     }
 
     void Remove(const std::string& collection, const std::string& key) override {
+        if (m_readOnly) throw StorageError("write in a read-only transaction");
         sqlite3_stmt* stmt = m_connection->remove.get();
         StmtUse use{stmt};
         BindText(stmt, 1, collection);
@@ -139,6 +176,11 @@ public:
     }
 
 private:
+    // Threads of this process queue here rather than in SQLite's busy handler,
+    // whose growing sleeps gave waits of a second under load; other processes
+    // on the same file still meet the busy timeout.
+    std::unique_lock<FifoLock> m_writer;
+    bool m_readOnly;
     ConnectionPool<Connection>& m_pool;
     std::unique_ptr<Connection> m_connection;
     bool m_done = false;
@@ -151,8 +193,8 @@ public:
         m_pool.Release(OpenConnection(m_file));  // fails at start, not at the first request
     }
 
-    std::unique_ptr<StorageTransaction> Begin() override {
-        return std::make_unique<SqliteTransaction>(m_pool, m_pool.Acquire());
+    std::unique_ptr<StorageTransaction> Begin(Access access) override {
+        return std::make_unique<SqliteTransaction>(m_writer, access, m_pool, m_pool.Acquire());
     }
 
     std::string Describe() const override { return "sqlite " + m_file.string(); }
@@ -160,6 +202,7 @@ public:
 private:
     std::filesystem::path m_file;
     ConnectionPool<Connection> m_pool;
+    FifoLock m_writer;  // one transaction at a time, as BEGIN IMMEDIATE would anyway
 };
 
 }  // namespace

@@ -36,22 +36,26 @@ public:
     virtual void Commit() = 0;
 };
 
+enum class Access { ReadWrite, ReadOnly };
+
 // Text values under (collection, key): the whole persistent state of the server.
 class Storage {
 public:
     virtual ~Storage() = default;
-    virtual std::unique_ptr<StorageTransaction> Begin() = 0;
+    // A read-only transaction sees one committed state, takes no locks and
+    // waits for no writer; Put and Remove in it throw StorageError.
+    virtual std::unique_ptr<StorageTransaction> Begin(Access access = Access::ReadWrite) = 0;
     virtual std::string Describe() const = 0;  // for the start-up log; never holds a password
 };
 
 // Runs work(transaction) and commits; from the start again (a few times) when
 // it lost a race. Whatever work throws rolls the transaction back.
 template <class Work>
-auto RunTransaction(Storage& storage, Work&& work) {
+auto RunTransaction(Storage& storage, Work&& work, Access access = Access::ReadWrite) {
     constexpr int kAttempts = 5;
     for (int attempt = 1;; ++attempt) {
         try {
-            std::unique_ptr<StorageTransaction> tx = storage.Begin();
+            std::unique_ptr<StorageTransaction> tx = storage.Begin(access);
             if constexpr (std::is_void_v<decltype(work(*tx))>) {
                 work(*tx);
                 tx->Commit();

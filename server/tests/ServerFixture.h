@@ -21,8 +21,8 @@ public:
     explicit FaultyStorage(Storage& inner) : inner_(inner) {}
     void FailWrite(int n) { failAt_ = n; }
 
-    std::unique_ptr<StorageTransaction> Begin() override {
-        return std::make_unique<Transaction>(*this, inner_.Begin());
+    std::unique_ptr<StorageTransaction> Begin(Access access) override {
+        return std::make_unique<Transaction>(*this, inner_.Begin(access));
     }
     std::string Describe() const override { return "faulty " + inner_.Describe(); }
 

@@ -53,6 +53,21 @@ TEST_P(StorageContract, UncommittedOrFailedWorkLeavesNothing) {
     });
 }
 
+// A read goes ahead while a writer holds its locks, and sees only what was committed.
+TEST_P(StorageContract, ReadsNeitherWaitForNorSeeAnOpenWrite) {
+    RunTransaction(*storage, [&](StorageTransaction& tx) { tx.Put(coll, "a", "committed"); });
+    std::unique_ptr<StorageTransaction> writer = storage->Begin();
+    EXPECT_EQ(writer->Get(coll, "a"), "committed");
+    writer->Put(coll, "a", "pending");
+    RunTransaction(
+        *storage, [&](StorageTransaction& tx) { EXPECT_EQ(tx.Get(coll, "a"), "committed"); }, Access::ReadOnly);
+    writer->Commit();
+    std::unique_ptr<StorageTransaction> reader = storage->Begin(Access::ReadOnly);
+    EXPECT_EQ(reader->Get(coll, "a"), "pending");
+    EXPECT_THROW(reader->Put(coll, "a", "x"), StorageError);
+    EXPECT_THROW(reader->Remove(coll, "a"), StorageError);
+}
+
 // Read-modify-write from many threads loses no update: entries read in a
 // transaction stay locked until it ends.
 TEST_P(StorageContract, ConcurrentIncrementsAreNotLost) {

@@ -3,9 +3,13 @@
 #   pg_cluster.sh start STATE_DIR   initdb in a new temp folder, start it on a unix
 #                                   socket only, write STATE_DIR/conninfo
 #   pg_cluster.sh stop STATE_DIR    stop it and remove the folder
+# The tests' cluster skips fsync (nothing in it outlives the run); a third
+# argument "durable" keeps it, for benchmarks.
 set -euo pipefail
 action=${1:?start or stop}
 state=${2:?state folder}
+durability="-c fsync=off"
+if [ "${3:-}" = durable ]; then durability=""; fi
 
 bindir=""
 for dir in $(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V -r); do
@@ -46,7 +50,7 @@ case "$action" in
     port=$((20000 + RANDOM % 30000))
     # No TCP at all: the port only names the socket file in our own folder.
     as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/log" -w \
-      -o "-k $dir -p $port -c listen_addresses='' -c fsync=off -c max_connections=200" start >/dev/null ||
+      -o "-k $dir -p $port -c listen_addresses='' $durability -c max_connections=200" start >/dev/null ||
       { cat "$dir/log" >&2; exit 1; }
     echo "host=$dir port=$port user=postgres dbname=postgres" >"$state/conninfo"
     echo "PostgreSQL test cluster up: $(cat "$state/conninfo")"
