@@ -1,6 +1,11 @@
 // The server's HTTP contract on both storage back ends.
 #include "ServerFixture.h"
 
+#include "engine/base/Log.h"
+
+#include <fstream>
+#include <iterator>
+
 namespace server::test {
 namespace {
 
@@ -144,6 +149,8 @@ TEST_P(ServerContract, OversizedRequestsAndRecordsAreRefused) {
 }
 
 TEST_P(ServerContract, SocialAccountsRegisterOnceAndCheckThePassword) {
+    const std::filesystem::path logFile = dir.path() / "server.log";
+    engine::Log::SetFile(logFile);
     const Device d = SignIn();
     const std::string name = UniqueName("reel");
     const std::string account = json{{"name", name}, {"password", "correct horse"}}.dump();
@@ -166,6 +173,13 @@ TEST_P(ServerContract, SocialAccountsRegisterOnceAndCheckThePassword) {
         EXPECT_EQ(stored.find("correct horse"), std::string::npos);
         EXPECT_NE(stored.find("$argon2id$"), std::string::npos);
     });
+
+    engine::Log::SetFile(dir.path() / "unused.log");
+    std::ifstream in(logFile);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("POST /auth/social/login 401"), std::string::npos) << "one line per request";
+    EXPECT_EQ(log.find(d.token), std::string::npos);
+    EXPECT_EQ(log.find("horse"), std::string::npos);
 }
 
 // Two devices, one social account: the second device takes the account over,
