@@ -1,7 +1,9 @@
 #include <string>
 #include <vector>
 
+#include "challenge/ChallengeManager.h"
 #include "engine/app/App.h"
+#include "tasks/TaskManager.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "game/demo/DemoScene.h"
@@ -21,6 +23,10 @@ void SetUpGame(engine::Engine& engine, const engine::CommandLine& cli) {
     // The services and the long-lived objects come first, so that no scene builds a
     // screen before the text table, the store and the audio are there.
     reel::CreateLongLivedObjects(options);
+    // Prepared only when the language in force has the challenge.
+    reel::ChallengeManager::Create()->Init();
+    // The day's tasks count from the first answer on.
+    reel::TaskManager::Create();
     engine.Scenes().Register("Start", [options] { return std::make_unique<reel::StartManager>(options); });
     engine.Scenes().Register("Main", [] { return std::make_unique<reel::MainManager>(); });
     reel::RegisterDemoScene(engine);
