@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <semaphore>
 #include <sstream>
 
 namespace server {
@@ -94,6 +95,8 @@ struct GameServer::Impl {
     RemoteConfig config;
     FileStore files;
     RateLimiter authLimiter;
+    // Each password hash or check takes 64 MiB for a moment: only a few at once.
+    std::counting_semaphore<> passwordWork{4};
     std::unique_ptr<httplib::Server> http;
 
     Impl(Storage& s, ServerSettings st)
@@ -170,6 +173,16 @@ struct GameServer::Impl {
         };
     }
 
+    template <class Work>
+    auto WithPasswordWork(Work work) {
+        passwordWork.acquire();
+        struct Release {
+            std::counting_semaphore<>& semaphore;
+            ~Release() { semaphore.release(); }
+        } release{passwordWork};
+        return work();
+    }
+
     void LimitSignIn(const httplib::Request& req) {
         if (!authLimiter.Allow(req.remote_addr)) throw HttpError{429, "too many sign-in attempts, wait a little"};
     }
@@ -216,7 +229,7 @@ struct GameServer::Impl {
             const std::string name = TextMember(body, "name", 3, 64);
             if (!ValidSegment(name)) throw HttpError{400, "\"name\" may hold letters, digits, \"_\" and \"-\" only"};
             const std::string password = TextMember(body, "password", 8, 128);
-            const std::string hash = HashPassword(password);  // slow: outside the transaction
+            const std::string hash = WithPasswordWork([&] { return HashPassword(password); });  // outside any transaction
             const std::string socialId = RandomHex(12);
             const bool created = RunTransaction(storage, [&](StorageTransaction& tx) {
                 if (tx.Get(kAccounts, name)) return false;
@@ -229,7 +242,7 @@ struct GameServer::Impl {
 
         http->Post("/auth/social/login", Guard([this](const httplib::Request& req, httplib::Response& res) {
             LimitSignIn(req);
-            const auto [caller, digest] = Authenticate(req);
+            const std::string digest = Authenticate(req).second;
             const json body = ParseObject(req);
             const std::string name = TextMember(body, "name", 1, 64);
             const std::string password = TextMember(body, "password", 1, 128);
@@ -239,8 +252,12 @@ struct GameServer::Impl {
                                            Access::ReadOnly)
                                      : json();
             // The same answer for an unknown name and a wrong password.
-            if (!account.is_object() || !account.value("password", std::string()).size() ||
-                !CheckPassword(account["password"].get<std::string>(), password)) {
+            std::string stored = account.is_object() ? account.value("password", std::string()) : std::string();
+            const bool known = !stored.empty();
+            // An unknown name costs as much as a wrong password, so timing does not tell names apart.
+            static const std::string unknownName = HashPassword("no such account");
+            if (!known) stored = unknownName;
+            if (!WithPasswordWork([&] { return CheckPassword(stored, password); }) || !known) {
                 throw HttpError{401, "wrong name or password"};
             }
             const std::string socialId = account.value("socialId", std::string());
@@ -254,7 +271,7 @@ struct GameServer::Impl {
         }));
 
         http->Post("/auth/social/logout", Guard([this](const httplib::Request& req, httplib::Response& res) {
-            const auto [caller, digest] = Authenticate(req);
+            const std::string digest = Authenticate(req).second;
             RunTransaction(storage, [&](StorageTransaction& tx) {
                 json session = ReadJson(tx, kSessions, digest);
                 if (!session.is_object()) return;

@@ -18,8 +18,8 @@ namespace {
 constexpr std::string_view kTag = "Server";
 
 struct Options {
-    std::string host = "127.0.0.1";
-    int port = 8080;
+    std::string host;
+    int port = -1;
     std::string dataDir;
     std::string database;
     server::ServerSettings settings;
@@ -88,6 +88,10 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
     }
     if (options.dataDir.empty()) {
         std::fprintf(stderr, "--data-dir is required\n");
+        return std::nullopt;
+    }
+    if (options.pushUid.empty() && options.port < 0) {
+        std::fprintf(stderr, "--listen is required\n");
         return std::nullopt;
     }
     if (options.settings.certFile.has_value() != options.settings.keyFile.has_value()) {

@@ -114,6 +114,7 @@ TEST(ServerProcess, AnswersHealthAndExitsCleanlyOnSigterm) {
 TEST(ServerProcess, RefusesABadCommandLine) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--listen", "127.0.0.1:0"},
+             {"--data-dir", "x"},
              {"--listen", "nonsense", "--data-dir", "x"},
              {"--data-dir", "x", "--cert", "only-a-cert.pem"},
          }) {
