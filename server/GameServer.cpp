@@ -297,17 +297,19 @@ struct GameServer::Impl {
             SendJson(res, 200, value);
         }));
         http->Put(dbPattern, Guard([this](const httplib::Request& req, httplib::Response& res) {
-            const DocRef ref = Resolve(req);
+            Caller caller;
+            const DocRef ref = Resolve(req, &caller);
             json value = ParseBody(req);
-            SendJson(res, 200, Write(ref, [&](json& doc) { SetAt(doc, ref.inner, value); }));
+            SendJson(res, 200, Write(caller, ref, [&](json& doc) { SetAt(doc, ref.inner, value); }));
         }));
         http->Patch(dbPattern, Guard([this](const httplib::Request& req, httplib::Response& res) {
-            const DocRef ref = Resolve(req);
+            Caller caller;
+            const DocRef ref = Resolve(req, &caller);
             const json children = ParseObject(req);
             for (const auto& [name, child] : children.items()) {
                 if (!ValidSegment(name)) throw HttpError{400, "bad child name"};
             }
-            SendJson(res, 200, Write(ref, [&](json& doc) {
+            SendJson(res, 200, Write(caller, ref, [&](json& doc) {
                 for (const auto& [name, child] : children.items()) {
                     std::vector<std::string> inner = ref.inner;
                     inner.push_back(name);
@@ -316,8 +318,9 @@ struct GameServer::Impl {
             }));
         }));
         http->Delete(dbPattern, Guard([this](const httplib::Request& req, httplib::Response& res) {
-            const DocRef ref = Resolve(req);
-            Write(ref, [&](json& doc) { SetAt(doc, ref.inner, nullptr); });
+            Caller caller;
+            const DocRef ref = Resolve(req, &caller);
+            Write(caller, ref, [&](json& doc) { SetAt(doc, ref.inner, nullptr); });
             SendJson(res, 200, nullptr);
         }));
 
@@ -370,8 +373,9 @@ struct GameServer::Impl {
         }));
     }
 
-    DocRef Resolve(const httplib::Request& req) {
+    DocRef Resolve(const httplib::Request& req, Caller* who = nullptr) {
         const Caller caller = Authenticate(req).first;
+        if (who) *who = caller;
         const auto segments = ParseDbPath(req.matches[1].str());
         if (!segments) throw HttpError{400, "bad database path"};
         std::optional<DocRef> ref = Authorize(*segments, caller);
@@ -381,13 +385,26 @@ struct GameServer::Impl {
 
     // Changes one document in one transaction; the value now at the path.
     template <class Change>
-    json Write(const DocRef& ref, Change change) {
+    json Write(const Caller& caller, const DocRef& ref, Change change) {
         return RunTransaction(storage, [&](StorageTransaction& tx) {
             json doc = ReadJson(tx, kDocs, ref.key);
+            const json before = MappedUid(doc);
             change(doc);
+            // A mapping names the caller or stays as it was: pointing an account
+            // at someone else's record would let the account settle take it.
+            if (ref.key.rfind("uc_ids/", 0) == 0) {
+                const json after = MappedUid(doc);
+                if (after != before && !after.is_null() && after != caller.uid) {
+                    throw HttpError{403, "a mapping may only name your own uid"};
+                }
+            }
             Store(tx, ref.key, doc);
             return ValueAt(doc, ref.inner);
         });
+    }
+
+    static json MappedUid(const json& doc) {
+        return doc.is_object() && doc.contains("uid") ? doc["uid"] : json();
     }
 
     void Store(StorageTransaction& tx, const std::string& key, const json& doc) {

@@ -263,6 +263,25 @@ TEST_P(AccountResolve, MergeIsOneTransaction) {
     EXPECT_EQ(Call("POST", "/account/resolve", s.b.token, json{{"appId", app}, {"mode", 1}}.dump()).status, 200);
 }
 
+// Else a player could point their own account at another player's record and
+// have the settle copy it and delete it.
+TEST_P(AccountResolve, AMappingCanNameOnlyTheCallersOwnUid) {
+    const Device victim = SignIn();
+    EXPECT_EQ(Call("PUT", "/db/uc_users/" + victim.uid + ".json", victim.token, R"({"Diamond":5000})").status, 200);
+    const Device thief = SignIn();
+    const std::string socialId = LogInSocial(thief);
+    EXPECT_EQ(Call("PUT", Ids(socialId), thief.token, json{{"afid", ""}, {"uid", victim.uid}}.dump()).status, 403);
+    EXPECT_EQ(Call("PUT", Ids(socialId), thief.token, json{{"afid", ""}, {"uid", thief.uid}}.dump()).status, 200);
+    EXPECT_EQ(Call("PUT", "/db/uc_ids/fbId/" + app + "/" + socialId + "/uid.json", thief.token,
+                   json(victim.uid).dump()).status,
+              403);
+    EXPECT_EQ(Call("PATCH", Ids(socialId), thief.token, json{{"uid", victim.uid}}.dump()).status, 403);
+    EXPECT_EQ(Call("PATCH", Ids(socialId), thief.token, R"({"afid":"x"})").status, 200) << "other children stay free";
+    EXPECT_EQ(Call("POST", "/account/resolve", thief.token, json{{"appId", app}, {"mode", 1}}.dump()).status, 200);
+    EXPECT_EQ(Stored("uc_users/" + victim.uid)["Diamond"], 5000);
+    EXPECT_TRUE(Stored("uc_users/" + thief.uid).is_null());
+}
+
 TEST_P(AccountResolve, NeedsTheLoginAndAMappedAccount) {
     const Device d = SignIn();
     EXPECT_EQ(Call("POST", "/account/resolve", d.token, json{{"appId", app}, {"mode", 1}}.dump()).status, 403);
