@@ -121,6 +121,8 @@ struct GameServer::Impl {
         http->set_read_timeout(10);
         http->set_write_timeout(10);
         http->set_keep_alive_max_count(1000);
+        // An idle keep-alive connection holds a request thread: let it go soon.
+        http->set_keep_alive_timeout(2);
         http->set_tcp_nodelay(true);
         http->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
             t_requestStart = std::chrono::steady_clock::now();

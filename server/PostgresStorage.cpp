@@ -83,7 +83,7 @@ public:
         // Entries that do not exist yet cannot be row-locked, so the lock is an
         // advisory one on the name; it is held until the transaction ends.
         if (!m_readOnly) Lock(collection, key);
-        ResultPtr result = Run(m_connection->conn.get(), "SELECT value FROM entries WHERE coll = $1 AND key = $2",
+        ResultPtr result = Run(m_connection->conn.get(), "SELECT value FROM reelquiz_entries WHERE coll = $1 AND key = $2",
                                {&collection, &key});
         if (PQntuples(result.get()) == 0) return std::nullopt;
         return std::string(PQgetvalue(result.get(), 0, 0), static_cast<std::size_t>(PQgetlength(result.get(), 0, 0)));
@@ -92,14 +92,14 @@ public:
     void Put(const std::string& collection, const std::string& key, const std::string& value) override {
         Lock(collection, key);
         Run(m_connection->conn.get(),
-            "INSERT INTO entries (coll, key, value) VALUES ($1, $2, $3) "
+            "INSERT INTO reelquiz_entries (coll, key, value) VALUES ($1, $2, $3) "
             "ON CONFLICT (coll, key) DO UPDATE SET value = EXCLUDED.value",
             {&collection, &key, &value});
     }
 
     void Remove(const std::string& collection, const std::string& key) override {
         Lock(collection, key);
-        Run(m_connection->conn.get(), "DELETE FROM entries WHERE coll = $1 AND key = $2", {&collection, &key});
+        Run(m_connection->conn.get(), "DELETE FROM reelquiz_entries WHERE coll = $1 AND key = $2", {&collection, &key});
     }
 
     void Commit() override {
@@ -150,7 +150,7 @@ public:
         const std::string lockName = "reelquiz schema";
         Run(first->conn.get(), "SELECT pg_advisory_lock(hashtextextended($1, 0))", {&lockName});
         Run(first->conn.get(),
-            "CREATE TABLE IF NOT EXISTS entries (coll TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, "
+            "CREATE TABLE IF NOT EXISTS reelquiz_entries (coll TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, "
             "PRIMARY KEY (coll, key))",
             {});
         Run(first->conn.get(), "SELECT pg_advisory_unlock(hashtextextended($1, 0))", {&lockName});
