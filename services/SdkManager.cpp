@@ -440,7 +440,8 @@ void SdkManager::StampRecord() {
                     engine::LogWarning("SdkManager SignInSuccess", "the player record was not written: " + r.error);
             };
             if (read.value.is_null()) {
-                db->Set(path, {{"regTime", t}, {"lastLoginTime", t}, {"token", m_state.fcmToken}, {"afid", ""}}, logFailure);
+                // Merged, not set: a key saved meanwhile (answers may overtake) is kept.
+                db->Update(path, {{"regTime", t}, {"lastLoginTime", t}, {"token", m_state.fcmToken}, {"afid", ""}}, logFailure);
                 engine::LogInfo(tag, "player record created");
                 return;
             }
