@@ -20,6 +20,7 @@
 #include "gameui/TipsDialog.h"
 #include "gameui/TipsFloatDialog.h"
 #include "gameui/UiLook.h"
+#include "home/CloudLoginButton.h"
 #include "gameui/GameHead.h"
 #include "level/NoLevelDialog.h"
 #include "rewards/CollectButton.h"
@@ -158,6 +159,8 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     m_dialogShop = Add<ShopDialog>();
     m_dialogRewardVideo = Add<RewardVideoDialog>();
     m_dialogReward = Add<RewardDialog>();
+    // Cloud saves: the login, across from the developer tools.
+    HomePart->Add<CloudLoginButton>(*this, Vec2{-275, -380});
 }
 
 StartManager::~StartManager() {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/app/AutomationDriver.h"
+#include "engine/net/WebClient.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
 #include "engine/render/Canvas.h"
@@ -112,7 +113,12 @@ private:
 void RunHeadlessFor(Engine& engine, double seconds) {
     // Whole frames at exactly 60 fps; a fraction of a frame still runs one.
     const long frames = static_cast<long>(std::ceil(seconds / kFrame - 1e-9));
-    for (long i = 0; i < frames && !engine.QuitRequested(); ++i) engine.Step(kFrame);
+    for (long i = 0; i < frames && !engine.QuitRequested(); ++i) {
+        engine.Step(kFrame);
+        // Answers from a server need real time to come back: frames with requests in
+        // flight leave a little, so a scripted wait also waits for the network.
+        if (engine.Web().InFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 }  // namespace
