@@ -160,7 +160,7 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     m_dialogRewardVideo = Add<RewardVideoDialog>();
     m_dialogReward = Add<RewardDialog>();
     // Cloud saves: the login, across from the developer tools.
-    HomePart->Add<CloudLoginButton>(*this, Vec2{-275, -380});
+    HomePart->Add<CloudLoginButton>(*this, Vec2{-270, -515});
 }
 
 StartManager::~StartManager() {
