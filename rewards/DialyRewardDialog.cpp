@@ -139,7 +139,7 @@ DialyRewardDialog::DialyRewardDialog(DialyRewardConfig config) : DialogBase("Dia
     m_goldFly = card.Add<GoldFly>();
     m_goldFly->SetName("GoldFly");
     m_goldFly->SetOrder(10);
-    m_focus.SetButtons({BtGiftCollect, BtGiftVideo, BtGiftNoThanks, BtCollect, BtVideo, BtNoThanks, BtClose});
+    m_focus.SetButtons({BtGiftCollect, BtGiftVideo, BtGiftNoThanks, BtCollect, BtVideo, BtNoThanks, BtClose}, this);
 }
 
 void DialyRewardDialog::Show() {

@@ -8,7 +8,8 @@ namespace reel {
 
 using namespace engine;
 
-void ButtonFocus::SetButtons(std::vector<Button*> buttons) {
+void ButtonFocus::SetButtons(std::vector<Button*> buttons, const Node* root) {
+    m_root = root;
     m_buttons = std::move(buttons);
     m_rings.clear();
     for (Button* button : m_buttons) {
@@ -23,7 +24,11 @@ void ButtonFocus::SetButtons(std::vector<Button*> buttons) {
 }
 
 bool ButtonFocus::Usable(std::size_t i) const {
-    return i < m_buttons.size() && m_buttons[i]->EffectivelyVisible() && m_buttons[i]->Enabled();
+    if (i >= m_buttons.size() || !m_buttons[i]->Enabled()) return false;
+    if (!m_root) return m_buttons[i]->EffectivelyVisible();
+    for (const Node* n = m_buttons[i]; n && n != m_root; n = n->Parent())
+        if (!n->Visible()) return false;
+    return true;
 }
 
 void ButtonFocus::Reset() {

@@ -16,8 +16,10 @@ namespace reel {
 // the ringed one. The ring starts on the first usable button, the screen's main one.
 class ButtonFocus {
 public:
-    // Rings each button (a child named "Focus").
-    void SetButtons(std::vector<engine::Button*> buttons);
+    // Rings each button (a child named "Focus"). A button counts as shown when it and
+    // its parents up to `root` are visible (so the ring can be placed while `root`
+    // itself is still hidden by an opening animation).
+    void SetButtons(std::vector<engine::Button*> buttons, const engine::Node* root = nullptr);
     // Moves the ring to the first usable button.
     void Reset();
     // True when the key was Tab, Return or Space.
@@ -29,6 +31,7 @@ private:
     void Step();
     void Show();
 
+    const engine::Node* m_root = nullptr;
     std::vector<engine::Button*> m_buttons;
     std::vector<engine::Node*> m_rings;
     std::size_t m_index = 0;

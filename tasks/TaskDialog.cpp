@@ -142,7 +142,7 @@ TaskDialog::TaskDialog(bool inLevel) : DialogBase("TaskDialog"), m_inLevel(inLev
     }
     buttons.push_back(BtGift);
     buttons.push_back(m_btClose);
-    m_focus.SetButtons(std::move(buttons));
+    m_focus.SetButtons(std::move(buttons), BackImage());
 }
 
 TaskDialog::~TaskDialog() {

@@ -40,8 +40,8 @@ TaskView::TaskView(std::string name) : Node(std::move(name)) {
     TextStyle desc = look::Text(28, look::kInk, FontWeight::Bold);
     desc.align = TextAlign::Left;
     DescText = Add<Label>("DescText", "", desc);
-    DescText->SetSize({340, 44});
-    DescText->SetPosition({-110, 30});
+    DescText->SetSize({325, 44});
+    DescText->SetPosition({-122, 30});
     DescText->SetBestFit(16);
     auto* track = Add<Panel>("FillTrack", Vec2{kBarWidth, 30}, Color::Rgb(0x1B2440, 0.18f), 15);
     track->SetPosition({-155, -24});
@@ -53,24 +53,24 @@ TaskView::TaskView(std::string name) : Node(std::move(name)) {
     FillText->SetOrder(1);
     Image2001 = Add<Label>("Image2001", "💎", look::Text(30));
     Image2001->SetSize({40, 40});
-    Image2001->SetPosition({0, -24});
+    Image2001->SetPosition({68, -24});
     TextStyle reward = look::Text(24, look::kInk, FontWeight::Black);
     reward.align = TextAlign::Left;
     Text2001 = Add<Label>("Text2001", "", reward);
-    Text2001->SetSize({56, 32});
-    Text2001->SetPosition({46, -24});
+    Text2001->SetSize({50, 32});
+    Text2001->SetPosition({112, -24});
     Image4001 = Add<Label>("Image4001", "⭐", look::Text(30));
     Image4001->SetSize({40, 40});
-    Image4001->SetPosition({0, 26});
+    Image4001->SetPosition({68, 26});
     Text4001 = Add<Label>("Text4001", "", reward);
-    Text4001->SetSize({56, 32});
-    Text4001->SetPosition({46, 26});
+    Text4001->SetSize({50, 32});
+    Text4001->SetPosition({112, 26});
     XzImage = Add<Label>("XzImage", "✓", look::Text(60, look::kMintBottom, FontWeight::Black));
     XzImage->SetSize({130, 80});
-    XzImage->SetPosition({218, 0});
-    CollectButton = AddDialogButton(*this, "CollectButton", TextById(56), ButtonLook::Gold, {170, 76}, {205, 0},
+    XzImage->SetPosition({222, 0});
+    CollectButton = AddDialogButton(*this, "CollectButton", TextById(56), ButtonLook::Gold, {140, 76}, {222, 0},
                                     [this] { OnClickBtCollect(); }, "CollectText");
-    GoButton = AddDialogButton(*this, "GoButton", TextById(57), ButtonLook::Mint, {170, 76}, {205, 0},
+    GoButton = AddDialogButton(*this, "GoButton", TextById(57), ButtonLook::Mint, {140, 76}, {222, 0},
                                [this] { OnClickBtGO(); }, "GetText");
 }
 
