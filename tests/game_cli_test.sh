@@ -75,6 +75,10 @@ check "automation over stdin" test "$(printf 'wait 0.1\nquit\nwait 1\n' | "$game
 # The first home visit of a run: the dialogs built with the home screen have their words.
 cat >"$dir/first.rq" <<'SCRIPT'
 wait 3.2
+# The first day's sign-in, then the task list it hands over to.
+key Escape
+wait 0.8
+key Escape
 key Escape
 wait 0.8
 dump
@@ -88,7 +92,7 @@ check "first home visit runs" test "$(exit_code "$game" --headless --data-dir "$
 check "quit dialog and shop have their words on the first visit" python3 -c "
 import json
 lines=[json.loads(l) for l in open('$dir/out').read().splitlines()]
-for dump, dialog in ((lines[3], 'Start/QuitDialog/'), (lines[8], 'Start/ShopDialog/')):
+for dump, dialog in ((lines[6], 'Start/QuitDialog/'), (lines[11], 'Start/ShopDialog/')):
     texts=[n['text'] for n in dump['nodes'] if n['path'].startswith(dialog) and n['visible'] and n.get('text')]
     assert texts, dialog + ' shows no text'
     assert not any('????' in t for t in texts), texts

@@ -66,6 +66,7 @@ TEST_F(TaskScreensTest, ACollectedTierIsCollectedOnlyWhenItsStarHasLanded) {
 class SignInTest : public TaskScreensTest {
 protected:
     std::string FirstScene() const override { return "Start"; }
+    bool SignInClaimed() const override { return false; }
 };
 
 TEST_F(SignInTest, TheHomeScreenOffersOneClaimADayThenTheTaskList) {
