@@ -101,6 +101,10 @@ for dump, dialog in ((lines[6], 'Start/QuitDialog/'), (lines[11], 'Start/ShopDia
 # The lucky wheel: a free spin stops on its prize, which collect pays once.
 cat >"$dir/wheel.rq" <<'SCRIPT'
 wait 3.3
+# The day's sign-in and the task list come first.
+key Escape
+wait 0.5
+key Escape
 tap Start/HomePart/WheelButton/BtWheel
 wait 8.6
 expect Start/HomePart/WheelButton/LuckyWheelDialog/BackImage/CollectButton visible true
@@ -126,6 +130,9 @@ done
 collect=Start/HomePart/CollectButton/CollectDialog
 cat >"$dir/collect.rq" <<SCRIPT
 wait 3.3
+key Escape
+wait 0.5
+key Escape
 tap Start/HomePart/CollectButton/BtCollect
 wait 0.8
 tap $collect/BackImage/CollectList/Content/Collect0
