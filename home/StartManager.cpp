@@ -166,7 +166,7 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
 
     // The daily task button and list, and the sign-in calendar.
     m_taskIcon = HomePart->Add<TaskIcon>();
-    m_taskIcon->SetPosition({-280, 250});
+    m_taskIcon->SetPosition({-265, -110});
     m_dialogTask = Add<TaskDialog>(false);
     m_dialogTask->SetOnGoPlay([this] { OnClickBtPlay(); });
     m_dialogDialyReward =

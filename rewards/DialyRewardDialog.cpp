@@ -90,7 +90,7 @@ DialyRewardDialog::DialyRewardDialog(DialyRewardConfig config) : DialogBase("Dia
         }
         d.ImgShadow = d.tile->Add<Panel>("ImgShadow", size, Color::Rgb(0x1B2440, 0.62f), 22);
         d.ImgShadow->SetOrder(4);
-        d.ImgCheck = d.ImgShadow->Add<Label>("ImgCheck", "✓", look::Text(76, look::kMint, FontWeight::Black));
+        d.ImgCheck = d.ImgShadow->Add<Label>("ImgCheck", "✅", look::Text(70));
         d.ImgCheck->SetSize({100, 100});
         d.ImgKuang = d.tile->Add<Panel>("ImgKuang", size + Vec2{12, 12}, Color::Clear(), 26);
         d.ImgKuang->SetBorder(look::kGold, 7);

@@ -341,8 +341,8 @@ void TaskDialog::OnClickBtGift() {
     const std::size_t c = shown.size();
     const float width = c == 1 ? 100.0f : c == 2 ? 160.0f : 210.0f;
     GiftTipImage->SetSize({width, 100});
-    // Under the box, clear of the first row.
-    GiftTipImage->SetPosition({-225 + width * 0.5f - 50, kTrackY - 125});
+    // Beside the box, over the star bar.
+    GiftTipImage->SetPosition({-160 + width * 0.5f, kTrackY + 5});
     for (std::size_t i = 0; i < c; ++i)
         shown[i]->SetPosition({(static_cast<float>(i) - static_cast<float>(c - 1) * 0.5f) * 66.0f, 8});
     GiftTipImage->SetVisible(true);

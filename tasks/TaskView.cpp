@@ -65,7 +65,7 @@ TaskView::TaskView(std::string name) : Node(std::move(name)) {
     Text4001 = Add<Label>("Text4001", "", reward);
     Text4001->SetSize({50, 32});
     Text4001->SetPosition({112, 26});
-    XzImage = Add<Label>("XzImage", "✓", look::Text(60, look::kMintBottom, FontWeight::Black));
+    XzImage = Add<Label>("XzImage", "✅", look::Text(56));
     XzImage->SetSize({130, 80});
     XzImage->SetPosition({222, 0});
     CollectButton = AddDialogButton(*this, "CollectButton", TextById(56), ButtonLook::Gold, {140, 76}, {222, 0},
