@@ -109,7 +109,8 @@ DialyRewardDialog::DialyRewardDialog(DialyRewardConfig config) : DialogBase("Dia
                                 {0, 0}, [this] { OnClickBtCollect(); });
 
     // The box of a gift day, over the lower half of the card.
-    auto* giftPanel = card.Add<Panel>("GiftPanel", Vec2{640, 960}, Color::Rgb(0xFFF8EC, 0.97f), 32);
+    auto* giftPanel = card.Add<Panel>("GiftPanel", Vec2{640, 800}, Color::Rgb(0xFFF8EC, 0.97f), 32);
+    giftPanel->SetPosition({0, -80});
     giftPanel->SetOrder(6);
     giftPanel->SetBlocksInput(true);
     GiftPanel = giftPanel;

@@ -59,6 +59,8 @@ TaskIcon::TaskIcon() : Node("TaskIcon") {
 void TaskIcon::OnShown() {
     EnumEventSystem::RegisterEvent(TaskEvent::TaskIconInit, OnEvent(this, &TaskIcon::OnTaskIconInit));
     EnumEventSystem::RegisterEvent(TaskEvent::TaskIconRefresh, OnEvent(this, &TaskIcon::OnTaskIconRefresh));
+    // Shown again (back from a dialog or a scene): the ring and badge from the state now.
+    OnTaskIconInit(static_cast<int>(TaskEvent::TaskIconInit), {});
 }
 
 void TaskIcon::OnHidden() {
