@@ -63,6 +63,48 @@ TEST_F(TaskScreensTest, ACollectedTierIsCollectedOnlyWhenItsStarHasLanded) {
     Run("expect Main/TaskDialog visible false");
 }
 
+TEST(TaskCountdownTest, SecondsToMidnightAndTheirText) {
+    struct Case {
+        int seconds;
+        const char* text;
+    } cases[] = {{3661, "01:01:01"}, {59, "00:59"}, {0, "00:00"}, {3600, "01:00:00"}, {86400, "24:00:00"}};
+    for (const Case& c : cases) EXPECT_EQ(TaskDialog::FormatToTime(c.seconds), c.text) << c.seconds;
+    EXPECT_EQ(TaskDialog::GetTodayTime(*engine::ParseLocalIso("2026-12-24T23:59:00")), 61);
+    EXPECT_EQ(TaskDialog::GetTodayTime(*engine::ParseLocalIso("2026-12-24T00:00:00")), 86401);
+}
+
+TEST_F(TaskScreensTest, TheTopBoxPaysOnOpeningAndOnlyOnceThatDay) {
+    // Every tier of the day's last task collected with the top level reached: the box waits.
+    TaskManager& tm = Tasks();
+    tm.SetCurrentGiftLevel(tm.MaxGiftLevel);
+    tm.SetCurrentGiftStatus(1);
+    ASSERT_TRUE(tm.CanGotGift());
+    const TaskGiftInfo* box = tm.GetGiftInfo(tm.MaxGiftLevel);
+    ASSERT_NE(box, nullptr);
+    int boxDiamonds = 0;
+    for (const TaskRewardItem& item : box->taskRewardItemList)
+        if (item.ID == 2001) boxDiamonds = item.Count;
+    const int diamonds = Pref("Diamond");
+    Run("tap Main/TaskIcon/BtIconGO");
+    Run("wait 0.8");
+    Run("expect Main/TaskDialog/BackImage/GiftPanel visible true");
+    // Credited as the box shows, before any animation.
+    EXPECT_GE(Pref("Diamond"), diamonds + boxDiamonds);
+    EXPECT_EQ(tm.GetCurrentGiftStatus(), 2);
+    Run("key Return");  // the box is the ringed button
+    Run("wait 12");
+    Run("expect Main/TaskDialog visible false");
+    EXPECT_FALSE(tm.IsGetting);
+    const int after = Pref("Diamond");
+    // A new run the same day: the opened box stays opened.
+    Restart();
+    EXPECT_FALSE(TaskManager::Instance()->CanGotGift());
+    Run("tap Main/TaskIcon/BtIconGO");
+    Run("wait 0.8");
+    Run("expect Main/TaskDialog/BackImage/GiftPanel visible false");
+    EXPECT_EQ(Pref("Diamond"), after);
+}
+
 class SignInTest : public TaskScreensTest {
 protected:
     std::string FirstScene() const override { return "Start"; }
