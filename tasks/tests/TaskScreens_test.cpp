@@ -105,6 +105,27 @@ TEST_F(TaskScreensTest, TheTopBoxPaysOnOpeningAndOnlyOnceThatDay) {
     EXPECT_EQ(Pref("Diamond"), after);
 }
 
+TEST_F(TaskScreensTest, MidnightWithTheListOpenStartsTheNewDaysList) {
+    AnswerRight(1);
+    EXPECT_EQ(Tasks().GetCurrentTaskData(), 1);
+    Run("clock 2026-12-23T23:59:57");
+    Run("tap Main/TaskIcon/BtIconGO");
+    Run("wait 1");
+    Run("expect Main/TaskDialog/BackImage/TaskView1/FillTrack/FillText text 1/3");
+    Run("wait 3");
+    Run("expect Main/TaskDialog/BackImage/TaskView1/FillTrack/FillText text 0/3");
+    EXPECT_EQ(m_engine->Store().GetString("Task_GiftCycle", ""), "2026-12-24T00:00:00");
+    const std::string countdown = Text("Main/TaskDialog/BackImage/TaskTimeText");
+    EXPECT_NE(countdown.find("23:59:5"), std::string::npos) << countdown;
+    // Back to yesterday: the day already started is not started again.
+    Run("key Escape");
+    AnswerRight(2);
+    Run("clock 2026-12-23T23:00:00");
+    Run("tap Main/TaskIcon/BtIconGO");
+    Run("wait 1");
+    Run("expect Main/TaskDialog/BackImage/TaskView1/FillTrack/FillText text 1/3");
+}
+
 class SignInTest : public TaskScreensTest {
 protected:
     std::string FirstScene() const override { return "Start"; }
