@@ -88,7 +88,7 @@ DialyRewardDialog::DialyRewardDialog(DialyRewardConfig config) : DialogBase("Dia
             head->SetPosition({0, -10});
             d.ImgHeadIcon = head;
         }
-        d.ImgShadow = d.tile->Add<Panel>("ImgShadow", size, Color::Rgb(0x1B2440, 0.62f), 22);
+        d.ImgShadow = d.tile->Add<Panel>("ImgShadow", size, Color::Rgb(0x1B2440, 0.45f), 22);
         d.ImgShadow->SetOrder(4);
         d.ImgCheck = d.ImgShadow->Add<Label>("ImgCheck", "✅", look::Text(70));
         d.ImgCheck->SetSize({100, 100});
