@@ -30,8 +30,16 @@ void Panel::Draw(DrawContext& ctx, const DrawState& state) const {
                                                       Px(blur, ps));
         DrawBox(ctx, state, shadow, shadowSize, m_shadow->offset, m_shadow->color, m_shadow->color);
     }
-    SDL_Texture* body = radius > 0.5f ? ctx.textures.RoundedRect(Px(size.x, ps), Px(size.y, ps), Px(radius, ps)) : nullptr;
-    DrawBox(ctx, state, body, size, {0, 0}, m_top, m_bottom, m_fill);
+    if (m_top != m_bottom && m_fill.mode != FillMode::Radial) {
+        // Baked, so the quad carries one colour and the software renderer can copy it.
+        SDL_Texture* body = ctx.textures.GradientRect(Px(size.x, ps), Px(size.y, ps), radius > 0.5f ? Px(radius, ps) : 0,
+                                                      m_top, m_bottom);
+        DrawBox(ctx, state, body, size, {0, 0}, Color::White(), Color::White(), m_fill);
+    } else {
+        SDL_Texture* body =
+            radius > 0.5f ? ctx.textures.RoundedRect(Px(size.x, ps), Px(size.y, ps), Px(radius, ps)) : nullptr;
+        DrawBox(ctx, state, body, size, {0, 0}, m_top, m_bottom, m_fill);
+    }
     if (m_borderWidth > 0 && m_borderColor.a > 0) {
         SDL_Texture* frame =
             ctx.textures.RoundedFrame(Px(size.x, ps), Px(size.y, ps), Px(radius, ps), Px(m_borderWidth, ps));
@@ -49,6 +57,11 @@ void Ring::Draw(DrawContext& ctx, const DrawState& state) const {
     if (diameter <= 0) return;
     const float ps = ctx.canvas.PixelScale();
     const float thickness = m_thickness > 0 ? m_thickness : diameter;
+    if (m_top != m_bottom) {
+        SDL_Texture* ring = ctx.textures.GradientRing(Px(diameter, ps), Px(thickness, ps), m_top, m_bottom);
+        DrawBox(ctx, state, ring, {diameter, diameter}, {0, 0}, Color::White(), Color::White(), m_fill);
+        return;
+    }
     SDL_Texture* ring = ctx.textures.Ring(Px(diameter, ps), Px(thickness, ps));
     DrawBox(ctx, state, ring, {diameter, diameter}, {0, 0}, m_top, m_bottom, m_fill);
 }
