@@ -70,6 +70,10 @@ public:
 
 private:
     void ApplyClip() const;
+    // One colour over an axis-aligned rectangle: drawn as a copy or a fill, which the
+    // software renderer does many times faster than shading the two triangles. False
+    // when the quad is anything else.
+    bool DrawAsRect(SDL_Texture* texture, std::span<const CanvasVertex> vertices, std::span<const int> indices);
 
     bool m_headless = false;
     WindowPtr m_window;

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -107,17 +108,25 @@ Node* SceneManager::Find(std::string_view path) const {
     return nullptr;
 }
 
+void SceneManager::CollectWalk(Node& node) {
+    if (node.Destroyed()) return;
+    if (!node.Frameless() && m_framelessTypes.count(std::type_index(typeid(node)))) node.MarkFrameless();
+    if (!node.Frameless() || node.RoutinesIfAny()) m_walk.push_back({&node, node.LifeToken()});
+    for (Node* child : node.SortedChildren()) CollectWalk(*child);
+}
+
 void SceneManager::RefreshWalk() {
     CollectRoots(m_roots);
-    bool same = !m_rootsChanged && m_roots.size() == m_walkRoots.size();
+    bool same = !m_rootsChanged && !m_walkStale && m_roots.size() == m_walkRoots.size();
     for (std::size_t i = 0; same && i < m_roots.size(); ++i)
         same = m_walkRoots[i].root == m_roots[i] && m_walkRoots[i].version == m_roots[i]->TreeVersion();
     if (same) return;
     m_rootsChanged = false;
+    m_walkStale = false;
     m_walk.clear();
     m_walkRoots.clear();
     for (Node* root : m_roots) {
-        CollectLive(*root, m_walk);
+        CollectWalk(*root);
         m_walkRoots.push_back({root, root->TreeVersion()});
     }
 }
@@ -130,8 +139,15 @@ void SceneManager::Frame(double dt) {
     for (std::size_t i = 0; i < m_walk.size(); ++i) {
         Node* node = m_walk[i].node;
         if (m_walk[i].alive.expired() || node->Destroyed()) continue;
-        if (node->Shown()) node->OnFrame(dt);
-        if (i >= m_walk.size() || m_walk[i].alive.expired()) continue;
+        if (node->Shown() && !node->Frameless()) {
+            node->OnFrame(dt);
+            if (i >= m_walk.size() || m_walk[i].alive.expired()) continue;
+            if (node->Frameless()) {
+                // Learnt for its whole class; the next frame walks without them.
+                m_framelessTypes.insert(std::type_index(typeid(*node)));
+                m_walkStale = true;
+            }
+        }
         if (Routines* routines = node->RoutinesIfAny()) routines->Update(dt);
     }
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <cstdint>
 #include <string>
+#include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/ui/Node.h"
@@ -68,6 +70,7 @@ private:
     };
 
     void CollectRoots(std::vector<Node*>& out) const;
+    void CollectWalk(Node& node);
     // Brings m_walk up to date; it is rebuilt only when a tree changed shape.
     void RefreshWalk();
 
@@ -80,7 +83,11 @@ private:
     std::vector<WalkEntry> m_walk;
     std::vector<RootStamp> m_walkRoots;
     std::vector<Node*> m_roots;  // scratch
+    // Node classes without a frame callback of their own; their nodes without routines
+    // have nothing to do in a frame and stay out of the walk.
+    std::unordered_set<std::type_index> m_framelessTypes;
     bool m_rootsChanged = true;
+    bool m_walkStale = false;
 };
 
 }  // namespace engine

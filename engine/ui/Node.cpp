@@ -220,8 +220,16 @@ bool Node::ContainsWorldPoint(Vec2 p) const {
     return std::fabs(local.x) <= m_size.x * 0.5f && std::fabs(local.y) <= m_size.y * 0.5f;
 }
 
+void Node::OnFrame(double) {
+    // Reached only by classes without a frame callback of their own.
+    m_frameless = true;
+}
+
 Routines& Node::GetRoutines() {
-    if (!m_routines) m_routines = std::make_unique<Routines>();
+    if (!m_routines) {
+        m_routines = std::make_unique<Routines>();
+        TouchTree();  // a frame walk that left this node out must now take it in
+    }
     return *m_routines;
 }
 

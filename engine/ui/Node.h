@@ -107,6 +107,11 @@ public:
     // The same answer kept up to date as visibility changes are pushed down the tree, so
     // the frame walk reads it without climbing to the root for every node.
     bool Shown() const { return m_shown; }
+    // True once this node's frame callback turned out to be the empty one of the base
+    // class (its class does not override it), or the frame walk learnt so from a node of
+    // the same class.
+    bool Frameless() const { return m_frameless; }
+    void MarkFrameless() { m_frameless = true; }
 
     // Takes presses (buttons, fields). A node that blocks input stops presses from
     // reaching what is beneath it without acting on them itself (dialog backdrops).
@@ -138,7 +143,9 @@ public:
     virtual void OnCreated() {}
     virtual void OnShown() {}
     virtual void OnHidden() {}
-    virtual void OnFrame(double /*dt*/) {}
+    // Nodes whose class has no frame callback of its own are left out of the frame walk
+    // while they have no routines (see Frameless).
+    virtual void OnFrame(double dt);
     virtual void OnAppPause() {}
     virtual void OnAppResume() {}
 
@@ -205,6 +212,7 @@ private:
     bool m_liveRoot = false;
     bool m_created = false;
     bool m_shown = false;
+    bool m_frameless = false;
     bool m_sweepPending = false;  // meaningful on a root
     std::uint64_t m_treeVersion = 0;  // meaningful on a root
     mutable bool m_sortDirty = true;
