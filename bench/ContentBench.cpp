@@ -1,5 +1,6 @@
 // The content work that grows with the catalogue: descrambling bytes against copying
-// them, and reading a 10,000-question catalogue bundle against parsing its JSON alone.
+// them, and reading a 10,000-question catalogue bundle as the game does against parsing
+// its JSON alone.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "core/EDTCommon.h"
-#include "core/LevelConfig.h"
+#include "core/CatalogueReader.h"
 #include "engine/base/Random.h"
 
 namespace {
@@ -67,7 +68,7 @@ void BM_LoadCatalogue10k(benchmark::State& state) {
     const std::string text = Catalogue10k();
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     for ([[maybe_unused]] auto _ : state) {
-        auto config = reel::LevelConfig::FromBundle(bytes, "EnglishLevel", "bench");
+        auto config = reel::ReadCatalogueBundle(bytes, "EnglishLevel", "bench");
         if (!config || config->LevelList.size() != 10000) return state.SkipWithError("catalogue not read");
         benchmark::DoNotOptimize(config->FindById(9999));
     }
