@@ -7,6 +7,26 @@
 
 namespace engine {
 
+namespace {
+
+// The 32-bit layout with alpha that has the same colour channels as `format`: what a
+// software renderer blends fastest into a target of that format.
+Uint32 AlphaFormatLike(Uint32 format) {
+    switch (format) {
+        case SDL_PIXELFORMAT_RGB888:
+        case SDL_PIXELFORMAT_ARGB8888: return SDL_PIXELFORMAT_ARGB8888;
+        case SDL_PIXELFORMAT_BGR888:
+        case SDL_PIXELFORMAT_ABGR8888: return SDL_PIXELFORMAT_ABGR8888;
+        case SDL_PIXELFORMAT_RGBX8888:
+        case SDL_PIXELFORMAT_RGBA8888: return SDL_PIXELFORMAT_RGBA8888;
+        case SDL_PIXELFORMAT_BGRX8888:
+        case SDL_PIXELFORMAT_BGRA8888: return SDL_PIXELFORMAT_BGRA8888;
+        default: return SDL_PIXELFORMAT_UNKNOWN;
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<Canvas> Canvas::Create(const CanvasOptions& options) {
     auto canvas = std::make_unique<Canvas>();
     canvas->m_headless = options.headless;
@@ -27,6 +47,7 @@ std::unique_ptr<Canvas> Canvas::Create(const CanvasOptions& options) {
             return nullptr;
         }
         canvas->m_pixelScale = scale;
+        canvas->m_textureFormat = SDL_PIXELFORMAT_RGBA32;
         SDL_SetRenderDrawBlendMode(canvas->m_renderer.get(), SDL_BLENDMODE_BLEND);
         return canvas;
     }
@@ -51,10 +72,16 @@ std::unique_ptr<Canvas> Canvas::Create(const CanvasOptions& options) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(canvas->m_window.get(), 180, 320);
+    // The software renderer draws into the window's surface, which SDL would otherwise
+    // present through an OpenGL texture: on a machine that falls back to software that GL
+    // is a software one too, and costs more than the plain X11 copy.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     canvas->m_renderer.reset(SDL_CreateRenderer(canvas->m_window.get(), -1,
                                                 SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!canvas->m_renderer) {
         LogWarning("Canvas", "no accelerated renderer, using software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         canvas->m_renderer.reset(SDL_CreateRenderer(canvas->m_window.get(), -1, SDL_RENDERER_SOFTWARE));
     }
     if (!canvas->m_renderer) {
@@ -62,6 +89,12 @@ std::unique_ptr<Canvas> Canvas::Create(const CanvasOptions& options) {
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(canvas->m_renderer.get(), SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(canvas->m_renderer.get(), &info) == 0) {
+        LogInfo("Canvas", std::string("renderer ") + (info.name ? info.name : "?"));
+        if (info.flags & SDL_RENDERER_SOFTWARE)
+            canvas->m_textureFormat = AlphaFormatLike(SDL_GetWindowPixelFormat(canvas->m_window.get()));
+    }
     canvas->UpdateLayout();
     return canvas;
 }
@@ -219,6 +252,11 @@ void Canvas::ApplyClip() const {
 
 TexturePtr Canvas::CreateTexture(SDL_Surface* surface) const {
     if (!surface) return nullptr;
+    SurfacePtr converted;
+    if (m_textureFormat != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != m_textureFormat) {
+        converted.reset(SDL_ConvertSurfaceFormat(surface, m_textureFormat, 0));
+        if (converted) surface = converted.get();
+    }
     TexturePtr texture(SDL_CreateTextureFromSurface(m_renderer.get(), surface));
     if (!texture) {
         LogWarning("Canvas", std::string("cannot create texture: ") + SDL_GetError());

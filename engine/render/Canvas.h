@@ -87,6 +87,10 @@ private:
     bool m_ownsVideo = false;
     std::vector<SDL_Vertex> m_scratch;
     bool m_reportedRefusal = false;
+    // With a software renderer, textures are kept in the pixel layout of what it draws
+    // into (with alpha), so blending them takes SDL's fast same-layout path; unknown
+    // (leave surfaces as they are) otherwise.
+    Uint32 m_textureFormat = SDL_PIXELFORMAT_UNKNOWN;
 };
 
 }  // namespace engine
