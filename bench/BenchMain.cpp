@@ -19,7 +19,9 @@ public:
             if (run.error_occurred || run.iterations == 0) continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !median) continue;
-            const std::string name = run.run_name.str();
+            // The function and its arguments, without run settings such as "iterations:N".
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
             if (!median && m_fromMedian.count(name)) continue;
             m_seconds[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             if (median) m_fromMedian[name] = true;

@@ -107,8 +107,8 @@ void BM_RenderBlankFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderBlankFrame)->Unit(benchmark::kMillisecond);
 
-// A question in play, its countdown running. Before the countdown can run out the level
-// starts over, untimed, so every timed frame is one of a question being played.
+// A question in play, its countdown running. Before the countdown (20 s) can run out the
+// level starts over, untimed, so every timed frame is one of a question being played.
 void BM_StepLevelScene(benchmark::State& state) {
     Game game("Main", false);
     engine::Engine* e = game.Get();
@@ -117,7 +117,7 @@ void BM_StepLevelScene(benchmark::State& state) {
     int frame = 0;
     for ([[maybe_unused]] auto _ : state) {
         e->Step(1.0 / 60.0);
-        if (++frame == 600) {
+        if (++frame == 1000) {
             state.PauseTiming();
             frame = 0;
             nodes = CountNodes(*e);
@@ -128,7 +128,8 @@ void BM_StepLevelScene(benchmark::State& state) {
     }
     state.counters["nodes"] = static_cast<double>(nodes);
 }
-BENCHMARK(BM_StepLevelScene)->Unit(benchmark::kMicrosecond);
+// A fixed count: each restart costs far more than the frames it serves, untimed or not.
+BENCHMARK(BM_StepLevelScene)->Iterations(200000)->Unit(benchmark::kMicrosecond);
 
 void BM_StepDemoScene(benchmark::State& state) {
     Game game("Demo", true);
@@ -136,6 +137,6 @@ void BM_StepDemoScene(benchmark::State& state) {
     for ([[maybe_unused]] auto _ : state) game.Get()->Step(1.0 / 60.0);
     state.counters["nodes"] = static_cast<double>(CountNodes(*game.Get()));
 }
-BENCHMARK(BM_StepDemoScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepDemoScene)->Iterations(200000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
