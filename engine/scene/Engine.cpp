@@ -9,6 +9,7 @@
 #include "engine/net/MainThreadQueue.h"
 #include "engine/net/WebClient.h"
 #include "engine/render/Canvas.h"
+#include "engine/render/Image.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SceneManager.h"
@@ -56,6 +57,11 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options) {
 
     e->m_canvas = Canvas::Create(CanvasOptions{options.headless, options.scale, "Reel Quiz"});
     if (!e->m_canvas) return nullptr;
+    if (SDL_Window* window = e->m_canvas->Window()) {
+        const std::filesystem::path iconFile = e->m_assetsDir / "icons" / "reelquiz.svg";
+        if (SurfacePtr icon = LoadImageFile(iconFile)) SDL_SetWindowIcon(window, icon.get());
+        else LogWarning("Engine", "no window icon at " + iconFile.string());
+    }
     e->m_textures = std::make_unique<TextureCache>(*e->m_canvas, e->m_assetsDir / "images");
     e->m_text = std::make_unique<TextRenderer>(e->m_assetsDir / "fonts", e->m_assetsDir / "fonts" / "NotoColorEmoji.ttf");
     e->m_tweens = std::make_unique<TweenManager>();
