@@ -41,7 +41,7 @@ std::optional<TimePoint> ParseLocalIso(std::string_view text, std::string* why) 
                        ReadChar(text, pos, '-') && ReadDigits(text, pos, 2, d) &&
                        (ReadChar(text, pos, 'T') || ReadChar(text, pos, ' ')) && ReadDigits(text, pos, 2, h) &&
                        ReadChar(text, pos, ':') && ReadDigits(text, pos, 2, mi) &&
-                       (pos == text.size() || (ReadChar(text, pos, ':') && ReadDigits(text, pos, 2, s)));
+                       (!ReadChar(text, pos, ':') || ReadDigits(text, pos, 2, s));
     if (!shape) return Refuse(why, "not a local date and time like 2026-12-23T08:30:00");
     if (pos != text.size()) {
         const std::string_view tail = text.substr(pos);
