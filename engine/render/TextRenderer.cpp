@@ -392,16 +392,17 @@ struct TextRenderer::Impl {
     bool m_emojiResolved = false;
     std::optional<std::filesystem::path> m_fallbackFile;
     bool m_fallbackResolved = false;
-    std::map<std::pair<int, int>, FontPtr> m_fallbackFonts;  // (pixels, outline) -> font, null if it failed
+    std::map<std::tuple<bool, int, int>, FontPtr> m_fallbackFonts;  // (bold, pixels, outline) -> font
     std::map<std::string, SurfacePtr> m_emojiGlyphs;  // native-size RGBA renders by cluster
 
     std::optional<std::filesystem::path> ResolveWeight(FontWeight weight);
     TTF_Font* Font(FontWeight weight, int px, int outlinePx);
     TTF_Font* Emoji();
-    TTF_Font* Fallback(int px, int outlinePx);
+    // The fallback font has one weight; Bold and Black get SDL_ttf's synthetic bold.
+    TTF_Font* Fallback(FontWeight weight, int px, int outlinePx);
     // The font a text fragment is drawn with.
     TTF_Font* FragmentFont(bool fallback, FontWeight weight, int px, int outlinePx) {
-        return fallback ? Fallback(px, outlinePx) : Font(weight, px, outlinePx);
+        return fallback ? Fallback(weight, px, outlinePx) : Font(weight, px, outlinePx);
     }
     const SDL_Surface* EmojiGlyph(const std::string& cluster);
 
@@ -483,14 +484,15 @@ TTF_Font* TextRenderer::Impl::Emoji() {
     return nullptr;
 }
 
-TTF_Font* TextRenderer::Impl::Fallback(int px, int outlinePx) {
+TTF_Font* TextRenderer::Impl::Fallback(FontWeight weight, int px, int outlinePx) {
     if (!m_ttf.Ok()) return nullptr;
     if (!m_fallbackResolved) {
         m_fallbackResolved = true;
         m_fallbackFile = FindFallbackFont();
     }
     if (!m_fallbackFile) return nullptr;
-    const auto key = std::make_pair(px, outlinePx);
+    const bool bold = weight == FontWeight::Bold || weight == FontWeight::Black;
+    const auto key = std::make_tuple(bold, px, outlinePx);
     if (auto it = m_fallbackFonts.find(key); it != m_fallbackFonts.end()) return it->second.get();
     FontPtr font(TTF_OpenFont(m_fallbackFile->c_str(), px));
     if (!font) {
@@ -499,6 +501,7 @@ TTF_Font* TextRenderer::Impl::Fallback(int px, int outlinePx) {
         return nullptr;
     }
     TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT);
+    if (bold) TTF_SetFontStyle(font.get(), TTF_STYLE_BOLD);
     if (outlinePx > 0) TTF_SetFontOutline(font.get(), outlinePx);
     TTF_Font* raw = font.get();
     m_fallbackFonts[key] = std::move(font);
@@ -556,7 +559,7 @@ std::vector<Unit> TextRenderer::Impl::Segment(const std::vector<TextRun>& runs, 
             // What Roboto lacks and does not ask for its emoji form comes from the fallback font.
             bool fallbackHas = false;
             if (!textHas && !AsksForEmoji(cp, next) && !IsDefaultIgnorable(cp)) {
-                TTF_Font* fallback = Fallback(styles[r].px, 0);
+                TTF_Font* fallback = Fallback(weight, styles[r].px, 0);
                 fallbackHas = fallback && TTF_GlyphIsProvided32(fallback, cp);
             }
             // A U+FE0E (text form) is only heeded when the text font has the character.
