@@ -1,5 +1,7 @@
 #include "engine/base/Clock.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -108,7 +110,11 @@ void WallClock::Pin(TimePoint t) {
 }
 
 void WallClock::Advance(double seconds) {
-    if (m_pinned) m_pendingSeconds += seconds;
+    // Fifty years past the latest time that can be pinned stays well inside the clock's
+    // 64-bit nanoseconds (year 2262), however long a run goes on.
+    constexpr double kMaxPendingSeconds = 50.0 * 365.25 * 86400.0;
+    if (m_pinned && std::isfinite(seconds) && seconds > 0)
+        m_pendingSeconds = std::min(m_pendingSeconds + seconds, kMaxPendingSeconds);
 }
 
 }  // namespace engine

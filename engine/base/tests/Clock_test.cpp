@@ -82,6 +82,11 @@ TEST_F(ClockTest, APinnedClockNearTheEndOfTheRangeStillAdds) {
     clock.Pin(*ParseLocalIso("2199-12-31T23:59:59"));
     clock.Advance(86400.0);
     EXPECT_EQ(FormatLocalIso(clock.Now()), "2200-01-01T23:59:59");
+    // A run that goes on for ever stops the clock fifty years on instead of wrapping.
+    for (int i = 0; i < 30000; ++i) clock.Advance(86400.0);
+    const int year = std::stoi(FormatLocalIso(clock.Now()).substr(0, 4));
+    EXPECT_GE(year, 2249);
+    EXPECT_LE(year, 2250);
 }
 
 }  // namespace
