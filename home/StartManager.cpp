@@ -22,6 +22,8 @@
 #include "gameui/UiLook.h"
 #include "gameui/GameHead.h"
 #include "level/NoLevelDialog.h"
+#include "rewards/CollectButton.h"
+#include "rewards/WheelButton.h"
 #include "services/SdkManager.h"
 #include "shop/RewardDialog.h"
 #include "shop/RewardVideoDialog.h"
@@ -134,6 +136,11 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     TestButton = AddDialogButton(*HomePart, "TestButton", "🛠", ButtonLook::Coral, {90, 90}, {290, -380},
                                  [this] { OnClickBtTest(); });
     HomePart->SetVisible(false);
+
+    // The lucky wheel, beside the popcorn.
+    HomePart->Add<WheelButton>(Vec2{-265, 60})->FloatTip = [this](const std::string& tip) { FloatTips(tip); };
+    // The picture collection, across from it.
+    HomePart->Add<CollectButton>(Vec2{265, 60});
 
     m_gameHead = Add<GameHead>();
     m_gameHead->SetOnShop([] {
