@@ -10,7 +10,9 @@
 #include "core/DesignerSettings.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
+#include "engine/render/FontChain.h"
 #include "tools/content/EmojiFont.h"
+#include "tools/content/TextGlyphValidator.h"
 
 namespace reel {
 namespace {
@@ -165,8 +167,10 @@ ContentValidation ValidateContent(const ContentFiles& files, const ValidateOptio
     out.names = std::move(names.lists);
 
     if (const SourceFile* source =
-            Required(files.texts, display("config/texts.json"), "the text configuration", out.problems))
+            Required(files.texts, display("config/texts.json"), "the text configuration", out.problems)) {
         Append(out.problems, ValidateTexts(*source, files.textRequests));
+        Append(out.problems, ValidateTextGlyphs(*source, options.firstUndrawable));
+    }
     Append(out.problems, countryProblems);
 
     DesignerSettings designer = DesignerSettings::Defaults();
@@ -204,6 +208,9 @@ ContentValidation ValidateContentDir(const fs::path& contentDir, const fs::path&
         options.emojiHasGlyph = [font](char32_t cp) { return font->Has(cp); };
     else
         engine::LogWarning(kTag, "no emoji font: emoji are not checked against it");
+    // The game's whole font chain, so a text passes only when the game can draw it.
+    auto chain = std::make_shared<const engine::FontCoverage>(fontDir, FindEmojiFont(fontDir));
+    options.firstUndrawable = [chain](std::string_view text) { return chain->FirstUndrawable(text); };
     return ValidateContent(files, options);
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/LevelConfig.h"
@@ -41,6 +42,8 @@ struct CatalogueEntry {
 struct ValidateOptions {
     // Whether the emoji font has a glyph for a code point; unset skips that check.
     std::function<bool(char32_t)> emojiHasGlyph;
+    // The first character of a text the game's font chain cannot draw; unset skips that check.
+    std::function<std::optional<char32_t>(std::string_view)> firstUndrawable;
 };
 
 struct Validation {
