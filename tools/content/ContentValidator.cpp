@@ -10,7 +10,9 @@
 #include "core/DesignerSettings.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
+#include "tools/content/AuthoringRules.h"
 #include "tools/content/EmojiFont.h"
+#include "tools/content/PictureContrast.h"
 
 namespace reel {
 namespace {
@@ -102,6 +104,7 @@ ContentFiles ReadContentFiles(const fs::path& contentDir, const std::optional<fs
         else
             out.extras.push_back(std::move(f));
     }
+    out.allowed = reader.File("rules/allowed.json");
     for (const char* folder : {"rewards", "tasks"})
         for (SourceFile& f : reader.Folder(folder, false)) out.extras.push_back(std::move(f));
     if (sourceDir) {
@@ -174,6 +177,8 @@ ContentValidation ValidateContent(const ContentFiles& files, const ValidateOptio
         const auto j = nlohmann::json::parse(files.designer->text, nullptr, false);
         if (j.is_object()) designer = DesignerSettings::FromJson(j);
     }
+    Append(out.problems, CheckAuthoringRules(files, options));
+
     ExtrasValidation extras = ValidateExtras(files.avatars, files.extras, designer.AvatorSpriteArray, options);
     Append(out.problems, extras.problems);
     out.avatars = std::move(extras.avatars);
@@ -204,6 +209,9 @@ ContentValidation ValidateContentDir(const fs::path& contentDir, const fs::path&
         options.emojiHasGlyph = [font](char32_t cp) { return font->Has(cp); };
     else
         engine::LogWarning(kTag, "no emoji font: emoji are not checked against it");
+    auto ink = std::make_shared<rules::EmojiInkMeter>(fontDir);
+    options.emojiInk = [ink](const std::string& emoji) { return ink->Measure(emoji); };
+    options.targets = ContentTargets{};
     return ValidateContent(files, options);
 }
 

@@ -30,6 +30,7 @@ struct ContentFiles {
     std::optional<SourceFile> designer;                    // config/designer.json
     std::optional<SourceFile> avatars;                     // avatars/avatars.json, when there
     std::vector<SourceFile> extras;                        // the other avatars/, rewards/ and tasks/ *.json
+    std::optional<SourceFile> allowed;                     // rules/allowed.json: the rules' fair exceptions
     std::optional<std::vector<TextRequest>> textRequests;  // unset when no sources were scanned
     std::vector<Problem> problems;                         // folders and files that could not be read
 };

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <vector>
+
+#include "tools/content/Validator.h"
+
+namespace reel {
+struct ContentFiles;
+
+// The editor's rules on top of the record checks: how tips, titles and pictures read
+// (tips that give the title away, emoji lost on their card), that the modes share no
+// film, the difficulty curve, and the house style of every record. Problems come file by file.
+std::vector<Problem> CheckAuthoringRules(const ContentFiles& files, const ValidateOptions& options);
+
+}  // namespace reel
