@@ -22,7 +22,7 @@ namespace reel::rules {
 // a red balloon on a blue card reads at once, black notes on a dark green one do not.
 // The share of an emoji's ink that stands out must reach kMinStandingOut.
 inline constexpr double kStandOutContrast = 1.8;
-inline constexpr double kStandOutColour = 60.0;
+inline constexpr double kStandOutColour = 80.0;
 inline constexpr double kMinStandingOut = 0.30;
 
 using InkPixel = std::array<float, 3>;  // sRGB r, g, b, 0..1
