@@ -1,7 +1,9 @@
 #include "tools/content/AuthoringContent.h"
 
 #include <algorithm>
+#include <functional>
 #include <regex>
+#include <type_traits>
 
 #include "tools/content/ContentValidator.h"
 
@@ -47,6 +49,90 @@ std::optional<RuleQuestion> ReadQuestion(const OrderedJson& j, const std::string
                      : "record ID " + n + " (class " + std::to_string(q.level) + " order " + std::to_string(q.order) +
                            ")";
     return q;
+}
+
+void ReadFloors(const OrderedJson& j, ContentFloors& f, const std::function<void(const std::string&)>& report) {
+    const auto number = [&](const char* name, auto& into) {
+        const auto it = j.find(name);
+        if (it == j.end()) return;
+        if (!it->is_number() || it->get<double>() < 0) {
+            report(std::string("Floors \"") + name + "\" must be a number of at least 0");
+            return;
+        }
+        into = it->get<std::remove_reference_t<decltype(into)>>();
+    };
+    for (const auto& [key, value] : j.items())
+        if (key != "Challenge" && key != "ChallengeClass" && key != "StatementsPerDifficulty" && key != "Statements" &&
+            key != "TrueShare" && key != "FourAnswerShare" && key != "CardsPerChapter" && key != "Avatars")
+            report("unknown member \"" + key + "\" in Floors");
+    number("Challenge", f.challenge);
+    number("StatementsPerDifficulty", f.statementsPerDifficulty);
+    number("Statements", f.statements);
+    number("FourAnswerShare", f.fourAnswerShare);
+    number("CardsPerChapter", f.cardsPerChapter);
+    number("Avatars", f.avatars);
+    if (const auto it = j.find("ChallengeClass"); it != j.end()) {
+        if (it->is_array() && it->size() == 4 &&
+            std::all_of(it->begin(), it->end(), [](const OrderedJson& v) { return v.is_number_integer(); }))
+            for (std::size_t i = 0; i < 4; ++i) f.challengeClass[i] = (*it)[i].get<int>();
+        else
+            report("Floors \"ChallengeClass\" must be four whole numbers, one per question class");
+    }
+    if (const auto it = j.find("TrueShare"); it != j.end()) {
+        if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
+            f.minTrueShare = (*it)[0].get<double>();
+            f.maxTrueShare = (*it)[1].get<double>();
+        } else {
+            report("Floors \"TrueShare\" must be [lowest, highest] share of true statements");
+        }
+    }
+}
+
+void ReadRulesFile(const SourceFile& source, RuleContent& out, std::vector<Problem>& problems) {
+    const auto report = [&](const std::string& rule) { problems.push_back({source.displayPath, "", rule}); };
+    std::optional<OrderedJson> root = ParseOrdered(source);
+    if (!root || !root->is_object()) {
+        report(root ? "must be a JSON object with Floors, TipTitleWords and LowContrast" : "not valid JSON");
+        return;
+    }
+    for (const auto& [key, value] : root->items()) {
+        if (key == "Floors") {
+            if (!value.is_object()) {
+                report("\"Floors\" must be an object");
+                continue;
+            }
+            ContentFloors floors;
+            ReadFloors(value, floors, report);
+            out.floors = floors;
+            continue;
+        }
+        if (key != "TipTitleWords" && key != "LowContrast") {
+            report("unknown member \"" + key + "\"");
+            continue;
+        }
+        if (!value.is_array()) {
+            report("\"" + key + "\" must be an array");
+            continue;
+        }
+        const bool tips = key == "TipTitleWords";
+        const char* first = tips ? "Title" : "Picture";
+        const char* second = tips ? "Word" : "Emoji";
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const auto& e = value[i];
+            const std::string a = e.is_object() ? StringMember(e, first) : "";
+            const std::string b = e.is_object() ? StringMember(e, second) : "";
+            if (a.empty() || b.empty() || StringMember(e, "Why").empty()) {
+                problems.push_back({source.displayPath, key + "[" + std::to_string(i) + "]",
+                                    std::string("needs \"") + first + "\", \"" + second +
+                                        "\" and \"Why\" (why the case is fair)"});
+                continue;
+            }
+            if (tips)
+                out.allowedTipWords.push_back({a, FoldText(b)});
+            else
+                out.allowedLowContrast.push_back({a, b});
+        }
+    }
 }
 
 }  // namespace
@@ -114,43 +200,21 @@ RuleContent ReadRuleContent(const ContentFiles& files, std::vector<Problem>& pro
             }
     }
 
-    if (files.allowed) {
-        const SourceFile& source = *files.allowed;
-        const auto report = [&](const std::string& rule) { problems.push_back({source.displayPath, "", rule}); };
+    const auto named = [](const SourceFile& source) -> std::optional<NamedFile> {
         std::optional<OrderedJson> root = ParseOrdered(source);
-        if (!root || !root->is_object()) {
-            report(root ? "must be a JSON object with TipTitleWords and LowContrast" : "not valid JSON");
-            return out;
-        }
-        for (const auto& [key, value] : root->items()) {
-            if (key != "TipTitleWords" && key != "LowContrast") {
-                report("unknown member \"" + key + "\"");
-                continue;
-            }
-            if (!value.is_array()) {
-                report("\"" + key + "\" must be an array");
-                continue;
-            }
-            const bool tips = key == "TipTitleWords";
-            const char* first = tips ? "Title" : "Picture";
-            const char* second = tips ? "Word" : "Emoji";
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                const auto& e = value[i];
-                const std::string a = e.is_object() ? StringMember(e, first) : "";
-                const std::string b = e.is_object() ? StringMember(e, second) : "";
-                if (a.empty() || b.empty() || !e.contains("Why") || !e["Why"].is_string()) {
-                    problems.push_back({source.displayPath, key + "[" + std::to_string(i) + "]",
-                                        std::string("needs \"") + first + "\", \"" + second +
-                                            "\" and \"Why\" (why the case is fair)"});
-                    continue;
-                }
-                if (tips)
-                    out.allowedTipWords.push_back({a, FoldText(b)});
-                else
-                    out.allowedLowContrast.push_back({a, b});
-            }
-        }
-    }
+        if (!root) return std::nullopt;
+        return NamedFile{source.fileName, source.displayPath, std::move(*root)};
+    };
+    for (const SourceFile& source : files.names)
+        if (auto f = named(source)) out.names.push_back(std::move(*f));
+    if (files.avatars)
+        if (auto f = named(*files.avatars)) out.extras.push_back(std::move(*f));
+    for (const SourceFile& source : files.extras)
+        if (auto f = named(source)) out.extras.push_back(std::move(*f));
+    if (files.spread)
+        if (auto f = named(*files.spread)) out.extras.push_back(std::move(*f));
+    if (files.designer) out.designer = ParseOrdered(*files.designer);
+    if (files.rules) ReadRulesFile(*files.rules, out, problems);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,8 +56,30 @@ struct AllowedLowContrast {
     std::string picture, emoji;
 };
 
+// The floors and balances the shipped content keeps, from the rules file's "Floors";
+// a content folder without them (a test folder) is not held to any.
+struct ContentFloors {
+    int challenge = 0;                        // challenge questions in all
+    std::array<int, 4> challengeClass{};      // per class 1..4
+    int statementsPerDifficulty = 0;
+    int statements = 0;
+    double minTrueShare = 0, maxTrueShare = 1;  // per difficulty
+    double fourAnswerShare = 0;               // main questions offering four answers
+    int cardsPerChapter = 0;                  // picture tints within a chapter
+    int avatars = 0;
+};
+
+struct NamedFile {
+    std::string fileName, file;  // "names_en.json", "content/names/names_en.json"
+    OrderedJson json;
+};
+
 struct RuleContent {
     std::string folder;  // "content"
+    std::optional<ContentFloors> floors;
+    std::vector<NamedFile> names;   // names/*.json that parse
+    std::vector<NamedFile> extras;  // avatars/, rewards/, tasks/ and config/spread.json that parse
+    std::optional<OrderedJson> designer;
     std::vector<RuleChapter> chapters;
     std::vector<RuleQuestion> challenge;
     std::optional<OrderedJson> challengeJson;
@@ -66,8 +89,8 @@ struct RuleContent {
     std::vector<AllowedLowContrast> allowedLowContrast;
 };
 
-// The file holding the rules' allow-lists, under the content folder.
-inline constexpr const char* kAllowListFile = "rules/allowed.json";
+// The file holding the content's floors and the rules' fair exceptions, under the content folder.
+inline constexpr const char* kRulesFile = "rules/rules.json";
 
 // Reads what the rules check; problems of the allow-list file itself go to `problems`.
 RuleContent ReadRuleContent(const ContentFiles& files, std::vector<Problem>& problems);

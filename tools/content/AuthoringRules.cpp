@@ -4,6 +4,8 @@
 #include "tools/content/ContentValidator.h"
 #include "tools/content/CrossModeRule.h"
 #include "tools/content/DifficultyCurve.h"
+#include "tools/content/LadderRules.h"
+#include "tools/content/ModeRules.h"
 #include "tools/content/PictureContrast.h"
 #include "tools/content/TipTitleRule.h"
 
@@ -12,10 +14,14 @@ namespace reel {
 std::vector<Problem> CheckAuthoringRules(const ContentFiles& files, const ValidateOptions& options) {
     std::vector<Problem> problems;
     const rules::RuleContent content = rules::ReadRuleContent(files, problems);
+    rules::CheckLadderStyle(content, problems);
     rules::CheckDifficulty(content, problems);
     rules::CheckTipTitleWords(content, problems);
     rules::CheckPictureContrast(content, options.emojiInk, problems);
+    rules::CheckChallengeStyle(content, problems);
     rules::CheckModesShareNoFilm(content, problems);
+    rules::CheckInfiniteStyle(content, problems);
+    rules::CheckNameStyle(content, problems);
     return problems;
 }
 

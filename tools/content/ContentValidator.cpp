@@ -98,13 +98,14 @@ ContentFiles ReadContentFiles(const fs::path& contentDir, const std::optional<fs
     out.texts = reader.File("config/texts.json");
     out.countries = reader.File("config/countries.json");
     out.designer = reader.File("config/designer.json");
+    out.spread = reader.File("config/spread.json");
     for (SourceFile& f : reader.Folder("avatars", false)) {
         if (f.fileName == "avatars.json")
             out.avatars = std::move(f);
         else
             out.extras.push_back(std::move(f));
     }
-    out.allowed = reader.File("rules/allowed.json");
+    out.rules = reader.File("rules/rules.json");
     for (const char* folder : {"rewards", "tasks"})
         for (SourceFile& f : reader.Folder(folder, false)) out.extras.push_back(std::move(f));
     if (sourceDir) {
@@ -211,7 +212,6 @@ ContentValidation ValidateContentDir(const fs::path& contentDir, const fs::path&
         engine::LogWarning(kTag, "no emoji font: emoji are not checked against it");
     auto ink = std::make_shared<rules::EmojiInkMeter>(fontDir);
     options.emojiInk = [ink](const std::string& emoji) { return ink->Measure(emoji); };
-    options.targets = ContentTargets{};
     return ValidateContent(files, options);
 }
 

@@ -13,7 +13,7 @@ void CheckQuestion(const RuleQuestion& q, const RuleContent& content, std::vecto
     const std::vector<std::string> tipWords = Words(q.tips);
     std::vector<std::string> found;
     for (const std::string& word : Words(title)) {
-        if (!(IsSignificantWord(word) || (word.size() >= 2 && std::all_of(word.begin(), word.end(), ::isdigit))) || std::find(found.begin(), found.end(), word) != found.end()) continue;
+        if (!IsSignificantWord(word) || std::find(found.begin(), found.end(), word) != found.end()) continue;
         const bool allowed = std::any_of(content.allowedTipWords.begin(), content.allowedTipWords.end(),
                                          [&](const AllowedTipWord& a) {
                                              return FoldText(a.title) == FoldText(title) && SameWord(a.word, word);
@@ -25,7 +25,7 @@ void CheckQuestion(const RuleQuestion& q, const RuleContent& content, std::vecto
     for (const std::string& word : found)
         problems.push_back({q.file, q.label,
                             "Tips holds " + checks::Quoted(word) + ", a word of the title " + checks::Quoted(title) +
-                                " (reword the tip, or list a fair case in " + content.folder + "/" + kAllowListFile +
+                                " (reword the tip, or list a fair case in " + content.folder + "/" + kRulesFile +
                                 ")"});
 }
 

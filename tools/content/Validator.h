@@ -39,25 +39,11 @@ struct CatalogueEntry {
     std::optional<PictureSpec> picture;
 };
 
-// The floors and balances the shipped content keeps (catalogue sizes, shares); the tool
-// checks them on a real content folder, small test folders leave them unset.
-struct ContentTargets {
-    int minChallenge = 100;                              // challenge questions in all
-    std::vector<int> minChallengeClass = {8, 30, 30, 20};  // per class 1..4
-    int minStatementsPerDifficulty = 40;
-    int minStatements = 200;
-    double minTrueShare = 0.35, maxTrueShare = 0.65;     // per difficulty
-    double minFourAnswerShare = 0.75;                    // main ladder questions offering four answers
-    int minCardsPerChapter = 8;                          // picture tints within a chapter
-    int minAvatars = 12;
-};
-
 struct ValidateOptions {
     // Whether the emoji font has a glyph for a code point; unset skips that check.
     std::function<bool(char32_t)> emojiHasGlyph;
     // Each inked pixel of one emoji as drawn (r, g, b, 0..1); unset skips the contrast check.
     std::function<std::optional<std::vector<std::array<float, 3>>>(const std::string&)> emojiInk;
-    std::optional<ContentTargets> targets;
 };
 
 struct Validation {
