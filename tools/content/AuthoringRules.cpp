@@ -7,6 +7,7 @@
 #include "tools/content/LadderRules.h"
 #include "tools/content/ModeRules.h"
 #include "tools/content/PictureContrast.h"
+#include "tools/content/RewardRules.h"
 #include "tools/content/TipTitleRule.h"
 
 namespace reel {
@@ -22,6 +23,7 @@ std::vector<Problem> CheckAuthoringRules(const ContentFiles& files, const Valida
     rules::CheckModesShareNoFilm(content, problems);
     rules::CheckInfiniteStyle(content, problems);
     rules::CheckNameStyle(content, problems);
+    rules::CheckRewardStyle(content, problems);
     return problems;
 }
 
