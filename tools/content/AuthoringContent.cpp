@@ -95,6 +95,7 @@ void ReadRulesFile(const SourceFile& source, RuleContent& out, std::vector<Probl
         report(root ? "must be a JSON object with Floors, TipTitleWords and LowContrast" : "not valid JSON");
         return;
     }
+    out.houseStyle = true;
     for (const auto& [key, value] : root->items()) {
         if (key == "Floors") {
             if (!value.is_object()) {

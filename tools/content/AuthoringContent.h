@@ -76,6 +76,7 @@ struct NamedFile {
 
 struct RuleContent {
     std::string folder;  // "content"
+    bool houseStyle = false;  // the rules file is there: the shipped content's style and floors apply
     std::optional<ContentFloors> floors;
     std::vector<NamedFile> names;   // names/*.json that parse
     std::vector<NamedFile> extras;  // avatars/, rewards/, tasks/ and config/spread.json that parse

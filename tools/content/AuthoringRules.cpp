@@ -15,15 +15,17 @@ namespace reel {
 std::vector<Problem> CheckAuthoringRules(const ContentFiles& files, const ValidateOptions& options) {
     std::vector<Problem> problems;
     const rules::RuleContent content = rules::ReadRuleContent(files, problems);
-    rules::CheckLadderStyle(content, problems);
     rules::CheckDifficulty(content, problems);
     rules::CheckTipTitleWords(content, problems);
     rules::CheckPictureContrast(content, options.emojiInk, problems);
-    rules::CheckChallengeStyle(content, problems);
     rules::CheckModesShareNoFilm(content, problems);
-    rules::CheckInfiniteStyle(content, problems);
-    rules::CheckNameStyle(content, problems);
-    rules::CheckRewardStyle(content, problems);
+    if (content.houseStyle) {
+        rules::CheckLadderStyle(content, problems);
+        rules::CheckChallengeStyle(content, problems);
+        rules::CheckInfiniteStyle(content, problems);
+        rules::CheckNameStyle(content, problems);
+        rules::CheckRewardStyle(content, problems);
+    }
     return problems;
 }
 

@@ -36,7 +36,8 @@ inline Json FixtureRecord(int id, int chapter, int level, int order) {
                 {"Tips", "Tip for question " + n},
                 {"Answer", {"Film " + n, "Decoy " + n + " a", "Decoy " + n + " b"}},
                 {"Diamond", 2},
-                {"ImageTips", ""}};
+                {"ImageTips", ""},
+                {"Difficulty", level}};
 }
 
 // Chapters 1..chapters; `pictures` maps a question ID to its picture name.
@@ -94,7 +95,7 @@ inline Json FixtureChallenge(int perClass) {
                         {"Tips", "Tip " + n}, {"Answer", answers}, {"Diamond", 0},   {"ImageTips", ""}};
             if (level <= 2) {
                 record["ImageTips"] = ChallengePictureName(id);
-                record["Picture"] = Json{{"Emoji", "\xF0\x9F\x90\xBB\xF0\x9F\xA7\xB3"}, {"Card", "#8A4B2A"}};
+                record["Picture"] = Json{{"Emoji", "\xF0\x9F\x90\xBB\xF0\x9F\xA7\xB3"}, {"Card", "#592D16"}};
             }
             list.push_back(std::move(record));
         }
