@@ -13,19 +13,19 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
-#include "home/dialogs/DialogWidgets.h"
-#include "home/dialogs/LoadingDialog.h"
-#include "home/dialogs/QuitDialog.h"
-#include "home/dialogs/TestDialog.h"
-#include "home/dialogs/TipsDialog.h"
-#include "home/dialogs/TipsFloatDialog.h"
-#include "home/dialogs/UiLook.h"
-#include "level/GameHead.h"
+#include "gameui/DialogWidgets.h"
+#include "gameui/LoadingDialog.h"
+#include "gameui/QuitDialog.h"
+#include "gameui/TestDialog.h"
+#include "gameui/TipsDialog.h"
+#include "gameui/TipsFloatDialog.h"
+#include "gameui/UiLook.h"
+#include "gameui/GameHead.h"
 #include "level/NoLevelDialog.h"
 #include "services/SdkManager.h"
-#include "services/screens/RewardDialog.h"
-#include "services/screens/RewardVideoDialog.h"
-#include "services/screens/ShopDialog.h"
+#include "shop/RewardDialog.h"
+#include "shop/RewardVideoDialog.h"
+#include "shop/ShopDialog.h"
 
 namespace reel {
 
@@ -129,11 +129,16 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     BtPlay = AddDialogButton(*m_playGroup, "BtPlay", "", ButtonLook::Gold, {440, 140}, {0, 0},
                              [this] { OnClickBtPlay(); });
     if (Label* text = ButtonText(*BtPlay)) text->SetFontSize(64);
+    BtInfiniteMode = AddDialogButton(*HomePart, "BtInfiniteMode", "", ButtonLook::Mint, {380, 100}, {0, -420},
+                                     [this] { OnClickBtInfiniteMode(); });
     TestButton = AddDialogButton(*HomePart, "TestButton", "🛠", ButtonLook::Coral, {90, 90}, {290, -380},
                                  [this] { OnClickBtTest(); });
     HomePart->SetVisible(false);
 
     m_gameHead = Add<GameHead>();
+    m_gameHead->SetOnShop([] {
+        if (ShopDialog::instance) ShopDialog::instance->Show();
+    });
     m_gameHead->SetOrder(8);
     m_gameHead->ShowLevelLabel(false);
 
@@ -154,8 +159,7 @@ StartManager::~StartManager() {
 
 void StartManager::OnCreated() {
     instance = this;
-    LogDebug("StartManager", "start-up 1: home controller created, starting the services");
-    StartServices(m_options);
+    LogDebug("StartManager", "start-up 1: home controller created");
 }
 
 void StartManager::OnShown() {
@@ -179,8 +183,7 @@ void StartManager::OnFrame(double) {
 }
 
 void StartManager::Init() {
-    LogDebug("StartManager", "start-up 2: player data store, language, audio");
-    CreateLongLivedObjects(m_options);
+    LogDebug("StartManager", "start-up 2: the home panel takes its words");
     // The logo's words come with the language.
     for (Node* part : {LoadingPart, HomePart}) {
         if (auto* reel = part->FindAs<Label>("ImgLogo/TextReel"))
@@ -189,6 +192,7 @@ void StartManager::Init() {
     }
     LoadingPart->SetVisible(false);
     HomePart->SetVisible(false);
+    BtInfiniteMode->SetVisible(false);
     DataManager* dm = DataManager::instance;
     if (dm->GetMainToStart()) {
         LogDebug("StartManager", "start-up 3: back from play, the home panel at once");
@@ -228,6 +232,8 @@ void StartManager::ShowUI() {
     SetLevelText();
     if (DataManager::instance) DataManager::instance->LoadSpreader();
     LoadingPart->SetVisible(false);
+    if (Label* infinite = ButtonText(*BtInfiniteMode)) infinite->SetText("♾️ " + TextByKey("infinite_title"));
+    BtInfiniteMode->SetVisible(LanguageInfiniteEnabled());
     HomePart->SetVisible(true);
     m_gameHead->Show();
     EnumEventSystem::SendEvent(TaskEvent::TaskIconInit, 0);
@@ -264,6 +270,13 @@ void StartManager::OnClickBtPlay() {
              .Join(FadeTo(*m_playGroup, 0.0f, 0.4))
              .AppendCallback([] { Engine::Instance().Scenes().Load("Main"); })
              .SetGuard(LifeToken()));
+}
+
+void StartManager::OnClickBtInfiniteMode() {
+    SdkManager::Instance().LogEvent("limit:click:icon");
+    if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Click);
+    BtInfiniteMode->SetEnabled(false);
+    Engine::Instance().Scenes().Load("Infinite");
 }
 
 void StartManager::OnClickBtTest() { m_testDialog->Show(); }
