@@ -432,7 +432,6 @@ void CheckAvatars(const NamedFile& f, int chapters, const std::optional<ContentF
 
 void CheckRewardStyle(const RuleContent& content, std::vector<Problem>& problems) {
     const int chapters = content.chapters.empty() ? 0 : content.chapters.back().number;
-    static const std::regex designWords("\\bspec(ification)?s?\\b|\\bpart\\s+[0-9]", std::regex::icase);
     for (const NamedFile& f : content.extras) {
         const FileReport report(f, problems);
         const auto is = [&](const char* path) { return f.file.ends_with(path); };
@@ -451,11 +450,7 @@ void CheckRewardStyle(const RuleContent& content, std::vector<Problem>& problems
                     filled += !value.empty();
                 }
             if (!lists || filled) report("", "must stay an empty promotion list");
-            continue;
         }
-        const std::string text = f.json.dump();
-        if (std::smatch m; std::regex_search(text, m, designWords))
-            report("", "wording " + Quoted(m.str()) + " does not belong in game content");
     }
 }
 

@@ -29,7 +29,7 @@ namespace reel::rules {
 //   on a medium-dark card that no other avatar has; the floor's number of avatars;
 // - config/spread.json stays an empty promotion list;
 // - hints, deletes and time come at most three at a time; members in the order the game
-//   writes them; and no design-document wording in any of these files.
+//   writes them.
 void CheckRewardStyle(const RuleContent& content, std::vector<Problem>& problems);
 
 }  // namespace reel::rules

@@ -222,6 +222,8 @@ struct FixtureContent {
             else if (path == "config/countries.json") out.countries = source;
             else if (path == "config/designer.json") out.designer = source;
             else if (path == "avatars/avatars.json") out.avatars = source;
+            else if (path == "rules/rules.json") out.rules = source;
+            else if (path == "config/spread.json") out.spread = source;
             else out.extras.push_back(source);
         }
         out.textRequests = requests;
@@ -229,7 +231,7 @@ struct FixtureContent {
     }
 
     void Write(const std::filesystem::path& contentDir) const {
-        for (const char* dir : {"main", "challenge", "infinite", "names", "avatars", "rewards", "tasks"})
+        for (const char* dir : {"main", "challenge", "infinite", "names", "avatars", "rewards", "tasks", "rules"})
             std::filesystem::remove_all(contentDir / dir);
         for (const auto& [path, text] : Files()) engine::WriteFileAtomic(contentDir / path, text);
     }
