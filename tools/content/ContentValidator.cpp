@@ -126,6 +126,15 @@ ContentValidation ValidateContent(const ContentFiles& files, const ValidateOptio
     const auto display = [&](const char* relative) { return files.folder + "/" + relative; };
 
     Validation main = ValidateCatalogue(files.folder + "/main", files.chapters, options);
+    // The chapters' titles ship with the catalogue (the catalogue check reports a bad one).
+    for (const SourceFile& f : files.chapters) {
+        const auto j = nlohmann::json::parse(f.text, nullptr, false);
+        if (j.is_object() && j.contains("Chapter") && j["Chapter"].is_number_integer() && j.contains("Title") &&
+            j["Title"].is_string())
+            out.chapterTitles.push_back({j["Chapter"].get<int>(), j["Title"].get<std::string>()});
+    }
+    std::sort(out.chapterTitles.begin(), out.chapterTitles.end(),
+              [](const ChapterTitle& a, const ChapterTitle& b) { return a.Chapter < b.Chapter; });
     Append(out.problems, main.problems);
     out.main = std::move(main.entries);
     std::set<std::string> mainPictures;

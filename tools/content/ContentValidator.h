@@ -45,6 +45,7 @@ struct ContentValidation {
     std::vector<Problem> problems;
     // What the build writes; only complete when there are no problems.
     std::vector<CatalogueEntry> main;
+    std::vector<ChapterTitle> chapterTitles;  // in chapter order
     std::vector<CatalogueEntry> challenge;
     std::array<std::vector<InfiniteStatement>, kDifficulties> infinite;
     std::vector<NameList> names;
