@@ -22,6 +22,7 @@
 #include "gameui/UiLook.h"
 #include "gameui/GameHead.h"
 #include "level/NoLevelDialog.h"
+#include "rewards/WheelButton.h"
 #include "services/SdkManager.h"
 #include "shop/RewardDialog.h"
 #include "shop/RewardVideoDialog.h"
@@ -134,6 +135,9 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     TestButton = AddDialogButton(*HomePart, "TestButton", "🛠", ButtonLook::Coral, {90, 90}, {290, -380},
                                  [this] { OnClickBtTest(); });
     HomePart->SetVisible(false);
+
+    // The lucky wheel, beside the popcorn.
+    HomePart->Add<WheelButton>(Vec2{-265, 60})->FloatTip = [this](const std::string& tip) { FloatTips(tip); };
 
     m_gameHead = Add<GameHead>();
     m_gameHead->SetOnShop([] {
