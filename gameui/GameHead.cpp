@@ -80,8 +80,14 @@ void GameHead::SetLevel() {
     DataManager* dm = DataManager::instance;
     if (!dm) return;
     // "Chapter 3 · Level 2": where the player is on the ladder, as the chapter picture counts it.
-    m_textLevel->SetText(TextByKey("collect_2") + std::to_string(dm->GetCurrentChapter()) + " \u00B7 " + TextById(0) +
-                         std::to_string(dm->GetCurrentLevel()));
+    // Past the last chapter the position names no level; the pill keeps the last one.
+    int chapter = dm->GetCurrentChapter(), level = dm->GetCurrentLevel();
+    if (const int last = dm->GetMaxChapter(); last > 0 && chapter > last) {
+        chapter = last;
+        level = 4;
+    }
+    m_textLevel->SetText(TextByKey("collect_2") + std::to_string(chapter) + " \u00B7 " + TextById(0) +
+                         std::to_string(level));
 }
 
 void GameHead::ShowLevelLabel(bool show) { m_levelPill->SetVisible(show); }
