@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ struct ValidateOptions {
     std::function<bool(char32_t)> emojiHasGlyph;
     // The first character of a text the game's font chain cannot draw; unset skips that check.
     std::function<std::optional<char32_t>(std::string_view)> firstUndrawable;
+    // Each inked pixel of one emoji as drawn (r, g, b, 0..1); unset skips the contrast check.
+    std::function<std::optional<std::vector<std::array<float, 3>>>(const std::string&)> emojiInk;
 };
 
 struct Validation {
