@@ -5,18 +5,22 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "engine/app/AutomationDriver.h"
+#include "engine/app/StopSignals.h"
 #include "engine/net/WebClient.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
+#include "engine/base/Version.h"
 #include "engine/render/Canvas.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/store/PrefsCommand.h"
 #include "engine/ui/PointerInput.h"
 
@@ -83,17 +87,21 @@ public:
     explicit WindowLoop(Engine& engine) : m_engine(engine), m_last(Clock::now()) {}
 
     bool Frame() {
-        if (!PumpEvents(m_engine)) m_engine.RequestQuit();
+        if (!PumpEvents(m_engine) || StopSignals::Requested()) m_engine.RequestQuit();
         const auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - m_last).count();
         m_last = now;
         dt = std::min(dt, 0.1);  // a stall (window drag, debugger) is not a leap in game time
         m_engine.Step(dt);
         m_engine.Render();
-        // Vsync paces most drivers; this caps the rest near 60 fps.
-        const auto spent = Clock::now() - now;
-        const auto budget = std::chrono::duration<double>(kFrame);
-        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        // Vsync paces most drivers; this caps the rest near 60 fps. Sleeping to a deadline
+        // that advances a frame at a time keeps oversleeps from adding up; after a slow
+        // frame the deadline starts over rather than rushing frames to catch up.
+        const auto done = Clock::now();
+        NoteFrame(dt, std::chrono::duration<double>(done - now).count());
+        const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
+        m_deadline = std::max(m_deadline + frame, done - frame);
+        if (m_deadline > done) std::this_thread::sleep_until(m_deadline);
         return !m_engine.QuitRequested();
     }
 
@@ -106,14 +114,41 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    // Every 10 s, at debug level: the time between frames and the time a frame's work
+    // (step, draw, present) took, so a slow renderer shows in the log.
+    void NoteFrame(double interval, double work) {
+        if (Log::Level() != LogLevel::Debug) return;
+        ++m_frames;
+        m_intervalSum += interval;
+        m_workSum += work;
+        m_intervalMax = std::max(m_intervalMax, interval);
+        m_workMax = std::max(m_workMax, work);
+        if (m_intervalSum < 10.0) return;
+        char line[160];
+        std::snprintf(line, sizeof line, "%ld frames in %.1f s: %.1f fps, interval max %.1f ms, work mean %.2f ms max %.2f ms",
+                      m_frames, m_intervalSum, m_frames / m_intervalSum, m_intervalMax * 1000, m_workSum / m_frames * 1000,
+                      m_workMax * 1000);
+        LogDebug("FrameTime", line);
+        m_frames = 0;
+        m_intervalSum = m_workSum = m_intervalMax = m_workMax = 0;
+    }
+
     Engine& m_engine;
     Clock::time_point m_last;
+    Clock::time_point m_deadline = Clock::now();
+    long m_frames = 0;
+    double m_intervalSum = 0, m_workSum = 0, m_intervalMax = 0, m_workMax = 0;
 };
 
 void RunHeadlessFor(Engine& engine, double seconds) {
     // Whole frames at exactly 60 fps; a fraction of a frame still runs one.
     const long frames = static_cast<long>(std::ceil(seconds / kFrame - 1e-9));
     for (long i = 0; i < frames && !engine.QuitRequested(); ++i) {
+        if (StopSignals::Requested()) {
+            engine.RequestQuit();
+            break;
+        }
         engine.Step(kFrame);
         // Answers from a server need real time to come back: frames with requests in
         // flight leave a little, so a scripted wait also waits for the network.
@@ -132,6 +167,10 @@ int RunApp(const std::vector<std::string>& args, const GameSetup& game) {
     }
     if (cli.help) {
         std::cout << CommandLineHelp();
+        return 0;
+    }
+    if (cli.version) {
+        std::cout << "reelquiz " << kProjectVersion << '\n';
         return 0;
     }
     Log::SetLevel(cli.logLevel);
@@ -154,6 +193,10 @@ int RunApp(const std::vector<std::string>& args, const GameSetup& game) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+    // The game handles the stop signals itself (StopSignals below); SDL's own handlers
+    // would turn them into a quit event that a headless run never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const StopSignals stopSignals;
     SdlCore sdl;
     if (!sdl.ok) {
         std::cerr << "reelquiz: cannot start SDL: " << SDL_GetError() << '\n';
@@ -192,12 +235,19 @@ int RunApp(const std::vector<std::string>& args, const GameSetup& game) {
             if (w) w->RunFor(seconds);
             else RunHeadlessFor(*e, seconds);
         });
+        driver.SetStopCheck([] { return StopSignals::Requested(); });
         if (cli.script.empty()) code = driver.RunInteractive(std::cin, std::cout);
         else code = driver.RunScript(scriptFromStdin ? std::cin : scriptFile, std::cout);
     } else {
         WindowLoop loop(*engine);
         while (loop.Frame()) {
         }
+    }
+    if (StopSignals::Requested()) {
+        // Ended from outside: keep what the run did and report a clean end.
+        LogInfo("App", "stopped by signal " + std::to_string(StopSignals::Signal()) + "; saving and leaving");
+        engine->Store().Commit();
+        code = 0;
     }
     engine.reset();
     return code;
