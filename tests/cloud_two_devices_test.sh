@@ -37,8 +37,13 @@ check() {  # check LABEL ACTUAL EXPECTED
 
 # A script that logs in with NAME and PASSWORD (create: the "New account" button).
 login_script() {  # login_script NAME BUTTON
+    # A fresh install opens the day's sign-in gift and the daily tasks first.
     cat <<SCRIPT
 wait 4
+tap Start/DialyRewardDialog/BackImage/BtClose
+wait 1
+tap Start/TaskDialog/BackImage/BtClose
+wait 1
 tap Start/HomePart/CloudLogin/BtLogin
 wait 1
 tap Start/FacebookDialog/BackImage/FirstLogin/BtLogin

@@ -21,7 +21,7 @@ namespace {
 // The server program on a free loopback port, killed with the test.
 class ServerProcess {
 public:
-    explicit ServerProcess(const fs::path& dataDir) {
+    explicit ServerProcess(const fs::path& dataDir, const fs::path& config = {}) {
         int out[2];
         if (pipe(out) != 0) return;
         m_pid = fork();
@@ -32,6 +32,7 @@ public:
             std::string binary = REEL_SERVER_BINARY;
             std::vector<std::string> args = {binary, "--listen", "127.0.0.1:0", "--data-dir", dataDir.string(),
                                              "--auth-per-minute", "1000"};
+            if (!config.empty()) args.insert(args.end(), {"--config", config.string()});
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -65,13 +66,20 @@ private:
 
 class CloudSyncTest : public EngineFixture {
 protected:
+    // The server's remote configuration; none: it hands out no values.
+    virtual json ServerConfig() const { return nullptr; }
     void SetUp() override {
         EngineFixture::SetUp();
         json config = FullConfig();
         config["AdAppKey"] = "";  // no adverts in these runs
         config["CloudDataEnabled"] = true;
         WriteConfig(config.dump());
-        m_server = std::make_unique<ServerProcess>(m_root / "server");
+        fs::path serverConfig;
+        if (!ServerConfig().is_null()) {
+            serverConfig = m_root / "server-config.json";
+            std::ofstream(serverConfig) << ServerConfig().dump();
+        }
+        m_server = std::make_unique<ServerProcess>(m_root / "server", serverConfig);
         ASSERT_GT(m_server->Port(), 0) << "the server did not start";
     }
     void TearDown() override {
@@ -203,6 +211,33 @@ TEST_F(CloudSyncTest, WithoutTheLoginNothingReachesTheCloudAndAWrongPasswordFail
     text << log.rdbuf();
     EXPECT_EQ(text.str().find("correct horse"), std::string::npos);
     EXPECT_EQ(text.str().find("wrong password"), std::string::npos);
+}
+
+class CloudSavingOffTest : public CloudSyncTest {
+protected:
+    json ServerConfig() const override {
+        return {{"APP_CFG_DB_OPEN", true}, {"APP_CFG_DATA_SAVE", false}, {"APP_CFG_EVENT_OPEN", true}};
+    }
+};
+
+TEST_F(CloudSavingOffTest, TheServersSwitchTurnsCloudSavingOffForTheRun) {
+    StartDevice("A");
+    SdkManager& sdk = SdkManager::Instance();
+    EXPECT_FALSE(sdk.CloudDataEnabled()) << "the fetched switch overrides the packaged one";
+    EXPECT_EQ(LogIn("switched-off", true), 1) << "the account check still runs";
+    sdk.SavePlayerData("Diamond", 4321);
+    Settle();
+    // Read the record with the device's own token: neither stamped nor saved.
+    const json session = json::parse(std::ifstream(m_data / kCloudSessionFile), nullptr, false);
+    ASSERT_TRUE(session.is_object());
+    engine::WebRequestOptions auth;
+    auth.bearerToken = session["token"].get<std::string>();
+    std::optional<engine::WebResponse> read;
+    m_engine->Web().Get(m_server->Url() + "/db/uc_users/" + sdk.Uid() + ".json",
+                        [&](const engine::WebResponse& r) { read = r; }, auth);
+    ASSERT_TRUE(PumpUntil([&] { return read.has_value(); }));
+    ASSERT_TRUE(read->ok) << read->error;
+    EXPECT_EQ(json::parse(read->Text()), nullptr);
 }
 
 TEST(CloudRecordTest, ValuesFollowTheTypesOfTheirKeys) {
