@@ -1,6 +1,11 @@
 #include "gameui/DialogWidgets.h"
 
+#include <algorithm>
+
+#include "core/LanguageManager.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/tween/Routines.h"
+#include "gameui/DialogBase.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -86,6 +91,30 @@ Label* AddDialogText(Node& parent, std::string name, std::string text, Vec2 size
     label->SetPosition(position);
     label->SetBestFit(fontSize * 0.6f);
     return label;
+}
+
+void SayNoVideo(DialogBase& dialog) {
+    constexpr double kShownSeconds = 3.0;
+    Panel& card = *dialog.BackImage();
+    auto* strip = card.FindAs<Panel>("NoVideo");
+    if (!strip) {
+        const Vec2 size{std::min(card.Size().x, 600.0f), 84};
+        strip = card.Add<Panel>("NoVideo", size, look::kInk, size.y * 0.5f);
+        strip->SetBorder(Color::White(), 3);
+        strip->SetPosition({0, -card.Size().y * 0.5f - size.y * 0.5f - 24});
+        strip->SetOrder(40);
+        auto* text = strip->Add<Label>("TextNoVideo", "", look::Text(30, Color::White(), FontWeight::Bold));
+        text->SetSize({size.x - 40, size.y - 12});
+        text->SetBestFit(18);
+    }
+    if (auto* text = strip->FindAs<Label>("TextNoVideo")) text->SetText(TextByKey("novideo_1"));
+    strip->SetVisible(true);
+    KillTweens("NoVideo.hide");
+    Play(Tween::Sequence()
+                    .AppendInterval(kShownSeconds)
+                    .AppendCallback([strip] { strip->SetVisible(false); })
+                    .SetId("NoVideo.hide")
+                    .SetGuard(strip->LifeToken()));
 }
 
 Label* ButtonText(const Button& button, const std::string& textName) { return button.FindAs<Label>(textName); }

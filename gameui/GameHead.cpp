@@ -80,6 +80,10 @@ void GameHead::SetLevel() {
     DataManager* dm = DataManager::instance;
     if (!dm) return;
     const LevelItem* first = dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), 1);
+    if (!first && dm->GetLevelAsset() && dm->GetCurrentChapter() > dm->GetMaxChapter()) {
+        m_textLevel->SetText(TextByKey("cleared_1"));
+        return;
+    }
     const int number = first ? first->ID / 3 + 1 : 1;
     m_textLevel->SetText(TextById(0) + std::to_string(number));
 }

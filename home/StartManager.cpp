@@ -21,6 +21,7 @@
 #include "gameui/TipsFloatDialog.h"
 #include "gameui/UiLook.h"
 #include "gameui/GameHead.h"
+#include "level/LevelPosition.h"
 #include "level/NoLevelDialog.h"
 #include "services/SdkManager.h"
 #include "shop/RewardDialog.h"
@@ -239,8 +240,11 @@ void StartManager::ShowUI() {
 void StartManager::SetLevelText() {
     DataManager* dm = DataManager::instance;
     if (!dm) return;
+    RepairPosition();
     const LevelItem* first = dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), 1);
     if (first) TextLevel->SetText(TextById(0) + std::to_string(first->ID / 3 + 1));
+    else if (dm->GetLevelAsset() && dm->GetCurrentChapter() > dm->GetMaxChapter())
+        TextLevel->SetText(TextByKey("cleared_1"));
 }
 
 void StartManager::OnLevelAssetLoaded(int, const EventArgs&) {

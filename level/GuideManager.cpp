@@ -132,6 +132,8 @@ void GuideManager::OnClickBackground() {
     EnumEventSystem::SendEvent(EnumEvent::GuideStep, step);
 }
 
+bool GuideManager::OverlayShown() const { return Visible() && m_normal->Visible(); }
+
 void GuideManager::HideSelf() { SetVisible(false); }
 
 void GuideManager::HideNormal() {

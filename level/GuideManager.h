@@ -40,6 +40,8 @@ public:
     void HideHand();
 
     bool IsNormalGuide = false;
+    // The darkening overlay is up, waiting for a press.
+    bool OverlayShown() const;
 
 private:
     engine::Panel* MakeStep(const char* name, const char* textName, const char* key, engine::Vec2 at);

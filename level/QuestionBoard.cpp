@@ -160,6 +160,11 @@ void QuestionBoard::ShowStates(bool bTrue) {
     Play(FadeTo(*m_imgStates, 1.0f, 0.2));
 }
 
+void QuestionBoard::ShowTimeUp() {
+    ShowStates(false);
+    m_textStates->SetText("⏰ " + TextByKey("level_timeup"));
+}
+
 void QuestionBoard::HideStates() { m_imgStates->SetOpacity(0); }
 
 void QuestionBoard::RefreshQuestionTheme() {

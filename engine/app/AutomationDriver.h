@@ -28,7 +28,7 @@ public:
     // Runs every command of a script; stops at the first failure, whose reply carries
     // the line number. Returns the process exit code (0, or 1 on a failure).
     int RunScript(std::istream& in, std::ostream& out);
-    // Reads commands until "quit" or the end of input. Returns 0.
+    // Reads commands until "quit", the game quitting, or the end of input. Returns 0.
     int RunInteractive(std::istream& in, std::ostream& out);
 
 private:
@@ -39,6 +39,8 @@ private:
     nlohmann::json Expect(std::string_view path, std::string_view prop, std::string_view value);
     nlohmann::json Screenshot(std::string_view file);
     int OrderOf(const Node& node);
+    // The run ends on "quit" and when the game itself asks to quit (the quit dialog's yes).
+    bool Finished() const;
 
     Engine& m_engine;
     std::function<void(double)> m_advance;
