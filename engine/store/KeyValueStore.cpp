@@ -485,7 +485,7 @@ bool KeyValueStore::Commit() {
         return true;
     }
     if (!HasPendingChanges()) return true;
-    if (m_abortAtCommit > 0 && ++m_commits == m_abortAtCommit) {
+    if (++m_commits == m_abortAtCommit) {
         LogError(kTag, "test hook: aborting at commit " + std::to_string(m_commits));
         std::_Exit(86);
     }

@@ -105,6 +105,8 @@ public:
     // since the store opened) ends the process abruptly before writing, as a kill at that
     // point would. Set from the environment variable REELQUIZ_TEST_ABORT_AT_COMMIT; 0 is off.
     void SetAbortAtCommit(long long n) { m_abortAtCommit = n; }
+    // Commits that reached the disk since the store opened (or were cut by the hook).
+    long long CommitCount() const { return m_commits; }
 
     std::vector<Entry> Entries() const;  // sorted by key
     nlohmann::json ToJson() const;       // {"key": value, ...}, JSON numbers for Int/Float
