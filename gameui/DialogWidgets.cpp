@@ -29,7 +29,8 @@ Face FaceOf(ButtonLook look) {
         case ButtonLook::Gold:
             return {Color::Rgb(0xFFE082), Color::Rgb(0xF5A623), Color::Rgb(0xC7811A)};
         case ButtonLook::Coral:
-            return {look::kRedTop, look::kRedBottom, Color::Rgb(0xA8283A)};
+            // Deep enough for white text (contrast 5:1 and more).
+            return {Color::Rgb(0xC8354A), Color::Rgb(0xA8283A), Color::Rgb(0x7A1A28)};
         case ButtonLook::Mint:
             break;
     }
@@ -58,8 +59,11 @@ Button* AddDialogButton(Node& parent, std::string name, std::string text, Button
     auto* top = button->Add<Panel>("Face", size, face.top, radius);
     top->SetGradient(face.top, face.bottom);
     top->SetBorder(Color::Rgb(0xFFFFFF, 0.35f), 3);
-    TextStyle style = look::Text(size.y * 0.42f, Color::White(), FontWeight::Black);
-    style.shadow = look::kShadow;
+    // Light faces (gold, mint) carry ink text, the deep coral white text: every
+    // button's text keeps a contrast of at least 4.5:1.
+    const bool lightFace = look != ButtonLook::Coral;
+    TextStyle style = look::Text(size.y * 0.42f, lightFace ? look::kInk : Color::White(), FontWeight::Black);
+    if (!lightFace) style.shadow = look::kShadow;
     auto* label = button->Add<Label>(std::move(textName), std::move(text), style);
     label->SetSize({size.x - 40, size.y - 12});
     label->SetBestFit(20);

@@ -16,7 +16,7 @@ class Panel;
 namespace reel {
 
 // The bold rounded buttons of the dialogs: mint for going on, gold for rewards and
-// developer actions, coral for leaving.
+// developer actions, coral for leaving. Mint and gold carry ink text, coral white.
 enum class ButtonLook { Mint, Gold, Coral };
 
 // A cream card with a soft shadow, the surface every dialog sits on.

@@ -277,6 +277,8 @@ void StartManager::FloatTips(const std::string& content) { FloatDialog->FloatTip
 
 bool StartManager::OnKey(SDL_Keycode key) {
     // Escape stands in for the phone's back key: the home screen asks before leaving.
+    // An open dialog takes the key before this screen does (it closes first), so the
+    // question comes only when nothing else is open.
     if (key != SDLK_ESCAPE && key != SDLK_AC_BACK) return false;
     if (m_dialogQuit->Visible()) m_dialogQuit->Hide();
     else m_dialogQuit->Show();

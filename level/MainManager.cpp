@@ -5,6 +5,9 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "gameui/DialogBase.h"
+#include "gameui/KeyFocus.h"
+#include "engine/ui/Button.h"
+#include "level/BtProp.h"
 #include "engine/tween/Routines.h"
 #include "engine/ui/Panel.h"
 #include "gameui/NetworkPanel.h"
@@ -78,6 +81,26 @@ MainManager::MainManager() : Node("Main") {
         DataManager::instance->SetNetworkPanel([](LevelImages::Callback retry) {
             if (NetworkPanel::instance) NetworkPanel::instance->InitNetworkPanel(std::move(retry));
         });
+}
+
+bool MainManager::OnKey(SDL_Keycode key) {
+    if (!m_started || PlayCovered()) return false;
+    int number = 0;
+    if (key >= SDLK_1 && key <= SDLK_4) number = static_cast<int>(key - SDLK_1) + 1;
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_4) number = static_cast<int>(key - SDLK_KP_1) + 1;
+    if (number > 0) {
+        m_answerBoard->PressByKey(number);
+        return true;
+    }
+    if (key == SDLK_h || key == SDLK_d) {
+        m_answerBoard->RefreshKeyNumbers();
+        engine::Button* prop = key == SDLK_h ? static_cast<engine::Button*>(m_propButtons->BtPropHint)
+                                             : static_cast<engine::Button*>(m_propButtons->BtPropDelete);
+        if (prop && prop->EffectivelyVisible() && prop->Interactable()) prop->Click();
+        return true;
+    }
+    if (!m_focus) m_focus = std::make_unique<KeyFocus>(*this);
+    return m_focus->OnKey(key);
 }
 
 MainManager::~MainManager() {

@@ -9,6 +9,7 @@
 namespace reel {
 
 class AnswerBoard;
+class KeyFocus;
 class GameHead;
 class GuideManager;
 class LevelResults;
@@ -67,6 +68,9 @@ public:
     void OnShown() override;
     void OnHidden() override;
     void OnFrame(double dt) override;
+    // Keyboard play: 1-4 press the answers in their on-screen order, H the hint, D the
+    // delete, Tab and Return move and press the focus. Keys wait while play is covered.
+    bool OnKey(SDL_Keycode key) override;
     void OnAppPause() override;
     void OnAppResume() override;
 
@@ -99,6 +103,7 @@ private:
     bool m_started = false;
     bool m_bQuestionOpen = false;
     std::unique_ptr<engine::KeyValueStore::Transaction> m_judging;
+    std::unique_ptr<KeyFocus> m_focus;
 };
 
 }  // namespace reel
