@@ -1,14 +1,17 @@
 #include <string>
 #include <vector>
 
+#include "challenge/ChallengeManager.h"
+#include "core/GameObjects.h"
 #include "engine/app/App.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "game/demo/DemoScene.h"
-#include "core/GameObjects.h"
 #include "home/StartManager.h"
+#include "infinite/InfiniteModeScene.h"
 #include "level/MainManager.h"
 #include "services/SdkManager.h"
+#include "tasks/TaskManager.h"
 
 namespace {
 
@@ -21,8 +24,13 @@ void SetUpGame(engine::Engine& engine, const engine::CommandLine& cli) {
     // The services and the long-lived objects come first, so that no scene builds a
     // screen before the text table, the store and the audio are there.
     reel::CreateLongLivedObjects(options);
+    // Prepared only when the language in force has the challenge.
+    reel::ChallengeManager::Create()->Init();
+    // The day's tasks count from the first answer on.
+    reel::TaskManager::Create();
     engine.Scenes().Register("Start", [options] { return std::make_unique<reel::StartManager>(options); });
     engine.Scenes().Register("Main", [] { return std::make_unique<reel::MainManager>(); });
+    engine.Scenes().Register("Infinite", [] { return std::make_unique<reel::InfiniteModeScene>(); });
     reel::RegisterDemoScene(engine);
 }
 
