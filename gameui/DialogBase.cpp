@@ -8,7 +8,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "gameui/DialogWidgets.h"
-#include "gameui/KeyFocus.h"
+#include "gameui/ButtonFocus.h"
 #include "gameui/UiLook.h"
 
 namespace reel {
@@ -102,7 +102,7 @@ bool DialogBase::OnKey(SDL_Keycode key) {
             back->Click();
         return true;
     }
-    if (!m_focus) m_focus = std::make_unique<KeyFocus>(*m_backImage);
+    if (!m_focus) m_focus = std::make_unique<ButtonFocus>(*m_backImage);
     m_focus->OnKey(key);
     return true;
 }

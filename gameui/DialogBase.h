@@ -16,7 +16,7 @@ class Panel;
 
 namespace reel {
 
-class KeyFocus;
+class ButtonFocus;
 
 // The pop-up every game dialog is built on: a full-canvas dimmed backdrop
 // (`PanelImage`) that swallows presses meant for the screen beneath, and the card
@@ -79,7 +79,7 @@ private:
     engine::Panel* m_backImage;
     engine::TweenHandle m_opening;
     std::string m_backButton = "BtClose";
-    std::unique_ptr<KeyFocus> m_focus;  // made at the first key
+    std::unique_ptr<ButtonFocus> m_focus;  // made at the first key
 };
 
 }  // namespace reel

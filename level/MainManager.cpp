@@ -5,7 +5,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "gameui/DialogBase.h"
-#include "gameui/KeyFocus.h"
+#include "gameui/ButtonFocus.h"
 #include "engine/ui/Button.h"
 #include "level/BtProp.h"
 #include "engine/tween/Routines.h"
@@ -99,7 +99,7 @@ bool MainManager::OnKey(SDL_Keycode key) {
         if (prop && prop->EffectivelyVisible() && prop->Interactable()) prop->Click();
         return true;
     }
-    if (!m_focus) m_focus = std::make_unique<KeyFocus>(*this);
+    if (!m_focus) m_focus = std::make_unique<ButtonFocus>(*this);
     return m_focus->OnKey(key);
 }
 

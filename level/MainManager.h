@@ -9,7 +9,7 @@
 namespace reel {
 
 class AnswerBoard;
-class KeyFocus;
+class ButtonFocus;
 class GameHead;
 class GuideManager;
 class LevelResults;
@@ -103,7 +103,7 @@ private:
     bool m_started = false;
     bool m_bQuestionOpen = false;
     std::unique_ptr<engine::KeyValueStore::Transaction> m_judging;
-    std::unique_ptr<KeyFocus> m_focus;
+    std::unique_ptr<ButtonFocus> m_focus;
 };
 
 }  // namespace reel

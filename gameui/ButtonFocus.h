@@ -17,9 +17,9 @@ namespace reel {
 // left to right), Return presses the focused one. A ring drawn around the focused
 // button shows where the focus is; it follows the button and goes when the button
 // does. The ring is a child of `root`; `root` outlives this object.
-class KeyFocus {
+class ButtonFocus {
 public:
-    explicit KeyFocus(engine::Node& root);
+    explicit ButtonFocus(engine::Node& root);
 
     // Handles Tab and Return (keypad Enter too); false for any other key.
     bool OnKey(SDL_Keycode key);

@@ -1,4 +1,4 @@
-#include "gameui/KeyFocus.h"
+#include "gameui/ButtonFocus.h"
 
 #include <algorithm>
 #include <vector>
@@ -24,7 +24,7 @@ void CollectButtons(Node& node, std::vector<Button*>& out) {
 
 }  // namespace
 
-KeyFocus::KeyFocus(Node& root) : m_root(root) {
+ButtonFocus::ButtonFocus(Node& root) : m_root(root) {
     m_ring = root.Add<Panel>("FocusRing", Vec2{10, 10}, Color::Clear(), 20);
     m_ring->SetBorder(look::kSky, 6);
     m_ring->SetSortingOverride(true);
@@ -33,18 +33,18 @@ KeyFocus::KeyFocus(Node& root) : m_root(root) {
     m_ring->SetVisible(false);
 }
 
-Button* KeyFocus::Focused() const {
+Button* ButtonFocus::Focused() const {
     if (!m_focused || m_alive.expired() || !m_focused->EffectivelyVisible() || !m_focused->Interactable()) return nullptr;
     return m_focused;
 }
 
-void KeyFocus::Clear() {
+void ButtonFocus::Clear() {
     m_focused = nullptr;
     m_alive.reset();
     m_ring->SetVisible(false);
 }
 
-bool KeyFocus::OnKey(SDL_Keycode key) {
+bool ButtonFocus::OnKey(SDL_Keycode key) {
     if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
         Button* focused = Focused();
         if (!focused) return false;
@@ -72,7 +72,7 @@ bool KeyFocus::OnKey(SDL_Keycode key) {
     return true;
 }
 
-void KeyFocus::Update() {
+void ButtonFocus::Update() {
     Button* focused = Focused();
     if (!focused) {
         if (m_ring->Visible()) Clear();
