@@ -98,7 +98,7 @@ bool DialogBase::OnKey(SDL_Keycode key) {
     if (!Visible()) return false;
     if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
         if (auto* back = m_backImage->FindAs<Button>(m_backButton);
-            back && back->EffectivelyVisible() && back->Interactable())
+            back && (back->EffectivelyVisible() || Opening()) && back->Interactable())
             back->Click();
         return true;
     }
