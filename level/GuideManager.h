@@ -44,7 +44,9 @@ public:
     bool OverlayShown() const;
 
 private:
-    engine::Panel* MakeStep(const char* name, const char* textName, const char* key, engine::Vec2 at);
+    // A step panel at `at`; with `tapToGoOn` it says under its text that a tap goes on.
+    engine::Panel* MakeStep(const char* name, const char* textName, const char* key, engine::Vec2 at,
+                            bool tapToGoOn = false);
 
     engine::Button* m_normal;
     engine::AnimationPlayer* m_hand;
