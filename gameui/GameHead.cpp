@@ -54,6 +54,7 @@ GameHead::GameHead() : Node("GameHead") {
     level.shadow = look::kShadow;
     m_textLevel = levelPill->Add<Label>("TextLevel", "", level);
     m_textLevel->SetSize({210, 60});
+    m_textLevel->SetBestFit(18);
     m_levelPill = levelPill;
 
     m_particle = m_container->Add<Particles>("Particle");

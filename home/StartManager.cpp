@@ -125,6 +125,7 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     level.shadow = look::kShadow;
     TextLevel = levelPill->Add<Label>("TextLevel", "", level);
     TextLevel->SetSize({280, 70});
+    TextLevel->SetBestFit(22);
     m_playGroup = HomePart->Add<Node>("PlayGroup");
     m_playGroup->SetPosition({0, -270});
     BtPlay = AddDialogButton(*m_playGroup, "BtPlay", "", ButtonLook::Gold, {440, 140}, {0, 0},

@@ -18,18 +18,18 @@ namespace reel {
 using namespace engine;
 
 namespace {
-constexpr Vec2 kCard{600, 660};
+constexpr Vec2 kCard{600, 600};
 constexpr float kRowWithGo = -215;
-constexpr float kRowAlone = -100;
+constexpr float kRowAlone = -120;
 }  // namespace
 
 NoLevelDialog::NoLevelDialog() : DialogBase("NoLevelDialog") {
     BuildCard(kCard);
     Panel& card = *BackImage();
-    auto* icon = AddDialogText(card, "ImgIcon", "🏆", {200, 160}, {0, 215}, 120);
+    auto* icon = AddDialogText(card, "ImgIcon", "🏆", {200, 160}, {0, 185}, 120);
     icon->SetBestFit(0);
-    m_tipsText = AddDialogText(card, "TipsText", "", {520, 150}, {0, 60}, 36);
-    m_btGo = AddDialogButton(card, "BtGo", "", ButtonLook::Mint, {300, 96}, {0, -85}, [this] { OnBtClickGo(); },
+    m_tipsText = AddDialogText(card, "TipsText", "", {520, 150}, {0, 40}, 36);
+    m_btGo = AddDialogButton(card, "BtGo", "", ButtonLook::Mint, {300, 96}, {0, -95}, [this] { OnBtClickGo(); },
                              "GoText");
     m_replayRow = card.Add<Node>("ReplayRow");
     m_btReplay = AddDialogButton(*m_replayRow, "BtReplay", "", ButtonLook::Mint, {340, 96}, {0, 0},
