@@ -10,6 +10,8 @@
 #include "home/StartManager.h"
 #include "infinite/InfiniteModeScene.h"
 #include "level/MainManager.h"
+#include "rewards/LuckyWheelManager.h"
+#include "rewards/OnlineManager.h"
 #include "services/SdkManager.h"
 #include "tasks/TaskManager.h"
 
@@ -28,6 +30,8 @@ void SetUpGame(engine::Engine& engine, const engine::CommandLine& cli) {
     reel::ChallengeManager::Create()->Init();
     // The day's tasks count from the first answer on.
     reel::TaskManager::Create();
+    reel::LuckyWheelManager::Create();
+    reel::OnlineManager::Create();
     engine.Scenes().Register("Start", [options] { return std::make_unique<reel::StartManager>(options); });
     engine.Scenes().Register("Main", [] { return std::make_unique<reel::MainManager>(); });
     engine.Scenes().Register("Infinite", [] { return std::make_unique<reel::InfiniteModeScene>(); });

@@ -23,6 +23,7 @@
 #include "gameui/GameHead.h"
 #include "level/LevelPosition.h"
 #include "level/NoLevelDialog.h"
+#include "rewards/WheelButton.h"
 #include "services/SdkManager.h"
 #include "shop/RewardDialog.h"
 #include "shop/RewardVideoDialog.h"
@@ -136,6 +137,9 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     TestButton = AddDialogButton(*HomePart, "TestButton", "🛠", ButtonLook::Coral, {90, 90}, {290, -380},
                                  [this] { OnClickBtTest(); });
     HomePart->SetVisible(false);
+
+    // The lucky wheel, beside the popcorn.
+    HomePart->Add<WheelButton>(Vec2{-265, 60})->FloatTip = [this](const std::string& tip) { FloatTips(tip); };
 
     m_gameHead = Add<GameHead>();
     m_gameHead->SetOnShop([] {
