@@ -198,11 +198,19 @@ void MainManager::OnTimeUp() {
     Judge(false);
 }
 
+namespace {
+// A shown dialog anywhere in the tree (some screen parts keep their own dialogs).
+bool HasOpenDialog(const Node& node) {
+    for (const auto& child : node.Children()) {
+        if (!child->Visible()) continue;
+        if (dynamic_cast<const DialogBase*>(child.get()) || HasOpenDialog(*child)) return true;
+    }
+    return false;
+}
+}  // namespace
+
 bool MainManager::PlayCovered() const {
-    for (const auto& child : Children())
-        if (child->Visible() && dynamic_cast<const DialogBase*>(child.get())) return true;
-    for (const auto& child : m_levelResults->Children())
-        if (child->Visible()) return true;
+    if (HasOpenDialog(*this)) return true;
     if (m_showImagePanel->Visible()) return true;
     if (m_guideManager->OverlayShown()) return true;
     // The test adverts are long-lived objects drawn over every scene.
