@@ -84,6 +84,8 @@ protected:
 
     virtual bool WithTutorial() const { return false; }
     virtual json Catalogue() const { return MakeCatalogue(); }
+    // Web requests fail at once (the content network is a local folder either way).
+    virtual bool Offline() const { return true; }
     virtual std::string FirstScene() const { return "Main"; }
     virtual void RegisterMoreScenes(engine::Engine&) {}
 
@@ -93,7 +95,7 @@ protected:
         options.assetsDir = m_dir / "assets";
         options.dataDir = m_data;
         options.seed = 5;
-        options.offline = true;
+        options.offline = Offline();
         options.now = engine::ParseLocalIso("2026-12-23T10:00:00");
         m_engine = engine::Engine::Create(options);
         ASSERT_TRUE(m_engine);

@@ -214,3 +214,41 @@ void PrintTo(const NoVideoCase& c, std::ostream* out) { *out << c.name; }
 
 }  // namespace
 }  // namespace reel
+
+namespace reel {
+namespace {
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The stand-ins answer on game time in headless runs: the same play with the same seed
+// writes the same analytics, sign-in included, in a fresh data folder each time.
+class OnlineRunTest : public LevelPlayTest {
+protected:
+    bool Offline() const override { return false; }
+};
+
+TEST_F(OnlineRunTest, TheSameHeadlessRunWritesTheSameAnalytics) {
+    auto play = [this](const std::filesystem::path& data) {
+        m_driver.reset();
+        m_engine.reset();
+        m_data = data;
+        SkipTutorial();
+        StartGame();
+        AnswerRight(1);
+        Run("wait 2");
+        std::string all;
+        for (const char* file : {"analytics-social.jsonl", "analytics-second.jsonl", "analytics-cloud.jsonl"})
+            all += ReadAll(data / file);
+        return all;
+    };
+    const std::string first = play(m_dir / "run-a");
+    const std::string second = play(m_dir / "run-b");
+    EXPECT_NE(first.find("\"login\""), std::string::npos) << "the sign-in reports within the run";
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace
+}  // namespace reel
