@@ -167,6 +167,9 @@ bool MainManager::HasLevel() const {
 
 void MainManager::Show(bool isReplay) {
     DataManager* dm = DataManager::instance;
+    // A press whose judgement never came (its reveal was cut short) holds no commits
+    // past the next question.
+    m_judging.reset();
     m_gameHead->SetLevel();
     m_answerBoard->Show(0.25f, m_nOrder, isReplay);
     m_questionBoard->Show(0.25f, m_nOrder);
