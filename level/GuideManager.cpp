@@ -10,6 +10,10 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "gameui/UiLook.h"
+#include "level/AnswerBoard.h"
+#include "level/AnswerItem.h"
+#include "level/BtProp.h"
+#include "level/PropButtons.h"
 #include "services/SdkManager.h"
 
 namespace reel {
@@ -141,6 +145,25 @@ void GuideManager::OnClickBackground() {
     // At step 4 only the raised right answer moves the tutorial on.
     if (step == 4) return;
     EnumEventSystem::SendEvent(EnumEvent::GuideStep, step);
+}
+
+bool GuideManager::OnKey(SDL_Keycode key) {
+    if (!OverlayShown()) return false;
+    if (key != SDLK_RETURN && key != SDLK_KP_ENTER && key != SDLK_SPACE) return true;
+    DataManager* dm = DataManager::instance;
+    const int step = dm ? dm->GetGuideNormalStep() : 0;
+    if (step == 4 && AnswerBoard::instance) {
+        for (AnswerItem* item : AnswerBoard::instance->AnswerList())
+            if (item->Visible() && item->IsRight()) {
+                item->OnClickBtAnswer();
+                break;
+            }
+    } else if (step == 8 && PropButtons::instance && PropButtons::instance->BtPropHint) {
+        PropButtons::instance->BtPropHint->Click();
+    } else {
+        OnClickBackground();
+    }
+    return true;
 }
 
 bool GuideManager::OverlayShown() const { return Visible() && m_normal->Visible(); }

@@ -32,6 +32,9 @@ public:
     void ShowNormal();
     void ShowNormalStep(int step);
     void OnClickBackground();
+    // The keyboard in the tutorial: Return (or Space) does what a tap would, pressing
+    // the raised element where the step waits for it (the right answer, the hint).
+    bool OnKey(SDL_Keycode key) override;
     void HideSelf();
     void HideNormal();
     void HideNormalSteps();

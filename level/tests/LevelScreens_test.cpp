@@ -252,3 +252,30 @@ TEST_F(OnlineRunTest, TheSameHeadlessRunWritesTheSameAnalytics) {
 
 }  // namespace
 }  // namespace reel
+
+namespace reel {
+namespace {
+
+class KeyboardTutorialTest : public testing::LevelPlayTest {
+protected:
+    bool WithTutorial() const override { return true; }
+};
+
+// A player on the keyboard alone gets through the tutorial: Return does what a tap on
+// the overlay does, and at the answer step presses the raised right answer.
+TEST_F(KeyboardTutorialTest, ReturnWalksThroughTheTutorial) {
+    Run("expect Main/GuideManager/Step1 visible true");
+    Run("expect Main/GuideManager/Step1/TextTap text 👆 Tap to continue");
+    for (int step = 2; step <= 4; ++step) {
+        Run("key Return");
+        EXPECT_EQ(DataManager::instance->GetGuideNormalStep(), step);
+    }
+    Run("key 1");  // the answers wait under the overlay
+    Run("key Return");
+    Run("wait 1.5");
+    EXPECT_EQ(DataManager::instance->GetGuideNormalStep(), 5);
+    EXPECT_EQ(Pref("Diamond"), 502) << "the raised right answer was pressed";
+}
+
+}  // namespace
+}  // namespace reel
