@@ -60,6 +60,13 @@ ChapterRewardDialog::ChapterRewardDialog() : DialogBase("ChapterRewardDialog") {
 
 int ChapterRewardDialog::PendingChapter() { return Engine::Instance().Store().GetInt(kPendingKey, 0); }
 
+bool ChapterRewardDialog::IsDue() {
+    DataManager* dm = DataManager::instance;
+    if (!dm) return false;
+    const int chapter = dm->GetCurrentChapter();
+    return chapter > Engine::Instance().Store().GetInt(kOfferedKey, chapter - 1);
+}
+
 namespace {
 // The offer and the move to the next chapter are one change on disk.
 void OfferAndAdvance() {
@@ -68,6 +75,7 @@ void OfferAndAdvance() {
     KeyValueStore& store = Engine::Instance().Store();
     KeyValueStore::Transaction transaction(store);
     store.SetInt(ChapterRewardDialog::kPendingKey, dm->GetCurrentChapter());
+    store.SetInt(ChapterRewardDialog::kOfferedKey, dm->GetCurrentChapter());
     LevelResults::AdvancePosition();
     store.Commit();
 }

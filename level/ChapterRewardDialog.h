@@ -22,6 +22,8 @@ public:
     static constexpr int kPlain = 20;
     static constexpr int kWithVideo = 80;
     static constexpr const char* kPendingKey = "ChapterRewardPending";
+    // The last chapter whose reward was offered; a chapter played again pays no more.
+    static constexpr const char* kOfferedKey = "ChapterRewardOffered";
 
     static ChapterRewardDialog* instance;
 
@@ -39,6 +41,9 @@ public:
     void ShowPending();
     // The chapter whose reward waits to be taken, 0 when none.
     static int PendingChapter();
+    // Leaving the current chapter brings its reward: it was never offered before (a
+    // store from before this key counts every chapter below the current one as offered).
+    static bool IsDue();
     void OnClickBtVideo();
     void OnClickBtNoThanks();
     void SetButtonEnable(bool enable);

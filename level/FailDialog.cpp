@@ -72,7 +72,7 @@ void FailDialog::OnClickBtSkip() {
     const bool started = dm->ShowRewardVideo(VideoType::PassLevel, [this, alive] {
         if (alive.expired()) return;
         // Leaving a chapter's last level, even by a skip, brings its reward.
-        if (IsLastLevelOfChapter() && ChapterRewardDialog::instance) {
+        if (IsLastLevelOfChapter() && ChapterRewardDialog::IsDue() && ChapterRewardDialog::instance) {
             Hide();
             ChapterRewardDialog::instance->ShowForSkip();
             return;

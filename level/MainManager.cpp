@@ -276,7 +276,7 @@ void MainManager::FinishLevel() {
     dm->SetPicPieces(dm->GetPicPieces() + 1);
     // The chapter reward comes when a chapter's last level is left, counted by the
     // position rather than by the pieces, which a skipped level leaves short.
-    const bool chapterComplete = IsLastLevelOfChapter();
+    const bool chapterComplete = IsLastLevelOfChapter() && ChapterRewardDialog::IsDue();
     if (chapterComplete) EnumEventSystem::SendEvent(TaskEvent::TaskDone, EventArgs{Arg(TaskKind::ExtraStart)});
     m_levelResults->OnLevelFinished(chapterComplete);
     dm->PreLoadLevelImages();
