@@ -221,6 +221,7 @@ void StartManager::Init() {
         ShowUI();
     } else {
         dm->SetMainToStart(true);
+        m_firstVisit = true;
         LogDebug("StartManager", "start-up 3: first visit, loading animation");
         DoLoading();
     }
@@ -270,6 +271,9 @@ void StartManager::ShowDialyReward() {
         GetRoutines().After(0.25, [this] { m_dialogDialyReward->Show(); });
         return;
     }
+    // The task list greets the player once a run; coming back from a level it would
+    // stand in the way of the next one.
+    if (!m_firstVisit) return;
     GetRoutines().After(0.0, [] {
         if (TaskManager* tm = TaskManager::Instance()) tm->CheckIfOpenAfterLogin();
     });
