@@ -254,26 +254,48 @@ void ServerSocialNetwork::SendLogIn(const json& credentials, std::function<void(
 
 // --- Database ---
 
-void ServerDatabase::Call(const std::string& method, const std::string& path, const std::optional<json>& body, DbDone done) {
-    m_session->Request(method, path, body, [done = std::move(done)](const CloudSession::Reply& reply) {
-        DbResult result;
-        result.outcome = reply.ok ? TaskOutcome::Completed : TaskOutcome::Faulted;
-        result.value = reply.body;
-        if (!reply.ok) result.error = reply.error;
-        if (done) done(result);
-    });
+void ServerDatabase::Enqueue(Call call) {
+    m_queue->calls.push_back(std::move(call));
+    if (!m_queue->busy) SendNext(m_session, m_queue);
 }
 
-void ServerDatabase::Get(const std::string& path, DbDone done) { Call("GET", "/db/" + path + ".json", std::nullopt, std::move(done)); }
+void ServerDatabase::SendNext(const std::shared_ptr<CloudSession>& session, const std::shared_ptr<Queue>& queue) {
+    if (queue->calls.empty()) {
+        queue->busy = false;
+        return;
+    }
+    queue->busy = true;
+    Call call = std::move(queue->calls.front());
+    queue->calls.pop_front();
+    std::weak_ptr<CloudSession> weakSession = session;
+    std::weak_ptr<Queue> weakQueue = queue;
+    session->Request(call.method, call.path, call.body,
+                     [weakSession, weakQueue, done = std::move(call.done)](const CloudSession::Reply& reply) {
+                         DbResult result;
+                         result.outcome = reply.ok ? TaskOutcome::Completed : TaskOutcome::Faulted;
+                         result.value = reply.body;
+                         if (!reply.ok) result.error = reply.error;
+                         if (done) done(result);
+                         auto session = weakSession.lock();
+                         auto queue = weakQueue.lock();
+                         if (session && queue) SendNext(session, queue);
+                     });
+}
+
+void ServerDatabase::Get(const std::string& path, DbDone done) {
+    Enqueue({"GET", "/db/" + path + ".json", std::nullopt, std::move(done)});
+}
 void ServerDatabase::Set(const std::string& path, const json& value, DbDone done) {
-    Call("PUT", "/db/" + path + ".json", value, std::move(done));
+    Enqueue({"PUT", "/db/" + path + ".json", value, std::move(done)});
 }
 void ServerDatabase::Update(const std::string& path, const json& children, DbDone done) {
-    Call("PATCH", "/db/" + path + ".json", children, std::move(done));
+    Enqueue({"PATCH", "/db/" + path + ".json", children, std::move(done)});
 }
-void ServerDatabase::Remove(const std::string& path, DbDone done) { Call("DELETE", "/db/" + path + ".json", std::nullopt, std::move(done)); }
+void ServerDatabase::Remove(const std::string& path, DbDone done) {
+    Enqueue({"DELETE", "/db/" + path + ".json", std::nullopt, std::move(done)});
+}
 void ServerDatabase::ResolveAccount(const std::string& appId, bool mergeOld, DbDone done) {
-    Call("POST", "/account/resolve", json{{"appId", appId}, {"mode", mergeOld ? 1 : 0}}, std::move(done));
+    Enqueue({"POST", "/account/resolve", json{{"appId", appId}, {"mode", mergeOld ? 1 : 0}}, std::move(done)});
 }
 
 // --- Remote configuration ---

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -121,9 +122,23 @@ public:
     void ResolveAccount(const std::string& appId, bool mergeOld, DbDone done) override;
 
 private:
-    void Call(const std::string& method, const std::string& path, const std::optional<nlohmann::json>& body,
-              DbDone done);
+    // Calls go one at a time, in the order made: two quick saves of one key must reach
+    // the server in that order, or the older value would win.
+    struct Call {
+        std::string method;
+        std::string path;
+        std::optional<nlohmann::json> body;
+        DbDone done;
+    };
+    struct Queue {
+        std::deque<Call> calls;
+        bool busy = false;
+    };
+    void Enqueue(Call call);
+    static void SendNext(const std::shared_ptr<CloudSession>& session, const std::shared_ptr<Queue>& queue);
+
     std::shared_ptr<CloudSession> m_session;
+    std::shared_ptr<Queue> m_queue = std::make_shared<Queue>();
 };
 
 // The server's /config over the defaults: a fetched value of the default's type

@@ -164,7 +164,8 @@ TEST_F(CloudSyncTest, ASecondDeviceChoosingYesEndsWithTheFirstDevicesProgress) {
         SdkManager& sdk = SdkManager::Instance();
         sdk.SavePlayerData("Diamond", 999);  // before the login: stays on this device
         EXPECT_EQ(LogIn(account, true), 1);
-        sdk.SavePlayerData("Diamond", 1234);
+        // Quick changes of one key land in the order made.
+        for (int diamonds = 1000; diamonds <= 1234; diamonds += 6) sdk.SavePlayerData("Diamond", diamonds);
         sdk.SavePlayerData("CurrentNickName", std::string("Reel Fan"));
         Settle();
         EXPECT_EQ(ReadRecord().at("Diamond"), 1234);
