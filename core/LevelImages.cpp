@@ -71,7 +71,11 @@ bool LevelImages::Apply(const std::string& imageName, const std::vector<std::uin
 }
 
 bool LevelImages::ApplyPackaged(const std::string& imageName, engine::Image* target) {
-    const auto bytes = engine::ReadFileBytes(m_places.PackagedPicture(imageName));
+    // The name may come from a downloaded catalogue: it must not reach outside the
+    // packaged pictures.
+    const auto file = engine::ConfinedPath(m_places.assetsDir / "LevelImages", imageName + ".png", kTag);
+    if (!file) return false;
+    const auto bytes = engine::ReadFileBytes(*file);
     if (!bytes) return false;
     if (Apply(imageName, *bytes, target)) return true;
     engine::LogWarning(kTag, "packaged picture " + imageName + " cannot be decoded");

@@ -173,7 +173,7 @@ void MainManager::FinishLevel() {
     DataManager* dm = DataManager::instance;
     EnumEventSystem::SendEvent(TaskEvent::TaskDone, EventArgs{Arg(TaskKind::NormalFinishLevel)});
     dm->SetCurrentOrder(0);
-    dm->SetPicPieces(dm->GetPicPieces() + 1);
+    dm->AddPicPieces(1);
     const bool chapterComplete = dm->GetPicPieces() % 4 == 0;
     if (chapterComplete) EnumEventSystem::SendEvent(TaskEvent::TaskDone, EventArgs{Arg(TaskKind::ExtraStart)});
     m_levelResults->OnLevelFinished(chapterComplete);
