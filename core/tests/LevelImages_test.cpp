@@ -136,7 +136,7 @@ TEST_F(LevelImagesTest, ADamagedCacheFileIsFetchedAgain) {
 TEST_F(LevelImagesTest, APictureNameThatLeavesThePackageReadsNothing) {
     WriteFile(m_root / "outside.png", MakePng(kPackagedSize));
     WriteFile(m_assets / "outside.png", MakePng(kPackagedSize));
-    for (const std::string name : {"../../outside", "../outside", "/tmp/outside", "sub/../../outside"}) {
+    for (const char* name : {"../../outside", "../outside", "/tmp/outside", "sub/../../outside"}) {
         SCOPED_TRACE(name);
         target->SetPicture("");
         int succ = 0, fail = 0;

@@ -53,11 +53,13 @@ public:
         double floatValue = 0.0;
     };
 
-    // Opens or creates the store file (parent folders created). A damaged, unreadable or
-    // non-SQLite file is renamed aside to "<name>.damaged-YYYYmmdd-HHMMSS" (kept, never
-    // deleted), an error line is logged, and a fresh store is started. Returns nullptr only
-    // if even a fresh store cannot be created, or if another process holds the file locked
-    // (then the file is left alone), after logging why.
+    // Opens or creates the store file (parent folders created). A file SQLite calls
+    // corrupt or not a database, one that fails the integrity check, or another program's
+    // database is renamed aside to "<name>.damaged-YYYYmmdd-HHMMSS" (kept, never deleted),
+    // an error line is logged, and a fresh store is started. Returns nullptr, after an
+    // error line naming the file and the cause, and touching nothing, when the file is
+    // unreadable or read-only, its -wal/-shm companions cannot be opened, another process
+    // holds it locked, or not even a fresh store can be created.
     static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
 
     ~KeyValueStore();

@@ -414,6 +414,64 @@ TEST_F(KeyValueStoreTest, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
     }
 }
 
+// A good store that cannot be used right now (its companions cannot be opened, it is
+// write-protected or unreadable) stops with the file and the cause named, and nothing
+// is moved, rewritten or started over.
+TEST_F(KeyValueStoreTest, AHealthyStoreThatCannotBeOpenedIsLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> block;
+        std::function<void(const fs::path& file)> unblock;
+        const char* cause;  // part of the log line
+        bool needsNonRoot;  // permissions do not stop root
+    };
+    const auto companionFolder = [](const char* suffix) {
+        return [suffix](const fs::path& file) { fs::create_directories(file.string() + suffix); };
+    };
+    const auto removeCompanion = [](const char* suffix) {
+        return [suffix](const fs::path& file) { fs::remove_all(file.string() + suffix); };
+    };
+    const auto mode = [](fs::perms perms) {
+        return [perms](const fs::path& file) { fs::permissions(file, perms); };
+    };
+    const std::vector<Case> cases = {
+        {"write-ahead log cannot be opened", companionFolder("-wal"), removeCompanion("-wal"), "", false},
+        {"read-only file", mode(fs::perms::owner_read), mode(fs::perms::owner_read | fs::perms::owner_write),
+         "read-only", true},
+        {"unreadable file", mode(fs::perms::none), mode(fs::perms::owner_read | fs::perms::owner_write), "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && geteuid() == 0) continue;
+        const fs::path file = m_temp.Path() / c.name / "prefs.db";
+        {
+            auto store = KeyValueStore::Open(file);
+            ASSERT_NE(store, nullptr);
+            store->SetInt("Diamond", 1234);
+            ASSERT_TRUE(store->Commit());
+        }
+        fs::remove(file.string() + "-shm");
+        fs::remove(file.string() + "-wal");
+        const std::string before = ReadBytes(file);
+        c.block(file);
+
+        ::testing::internal::CaptureStderr();
+        auto store = KeyValueStore::Open(file);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(store, nullptr);
+        EXPECT_NE(log.find(file.string()), std::string::npos) << log;
+        EXPECT_NE(log.find(c.cause), std::string::npos) << log;
+        EXPECT_EQ(log.find("damaged"), std::string::npos) << log;
+        EXPECT_TRUE(AsideFiles(file.parent_path()).empty());
+
+        c.unblock(file);
+        EXPECT_TRUE(ReadBytes(file) == before) << "the store file was changed";
+        store = KeyValueStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("Diamond"), 1234);
+    }
+}
+
 TEST_F(KeyValueStoreTest, RepeatedDamageKeepsEveryDamagedCopy) {
     for (int i = 0; i < 2; ++i) {
         WriteBytes(StoreFile(), "garbage number " + std::to_string(i) + std::string(600, '!'));
