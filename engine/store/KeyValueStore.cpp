@@ -18,8 +18,11 @@ namespace {
 constexpr std::string_view kTag = "KeyValueStore";
 // Bumped with every change to the table layout; older files are migrated in TryOpen.
 constexpr int kSchemaVersion = 1;
-// Long enough to wait out a commit by the prefs command running next to the game.
+// Opening (at start-up) and closing (at exit) may wait out a commit by the prefs command
+// running next to the game; a commit during play never waits: it runs on the frame, so a
+// busy file fails it at once and its changes go with the next one.
 constexpr int kBusyTimeoutMs = 1000;
+constexpr int kCommitBusyTimeoutMs = 0;
 
 // The type column on disk; fixed numbers, independent of the enum's order.
 constexpr int kDiskString = 0;
@@ -246,6 +249,7 @@ KeyValueStore::Attempt KeyValueStore::TryOpen(const fs::path& file) {
     }
 
     sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_busy_timeout(handle, kCommitBusyTimeoutMs);
     attempt.ok = true;
     attempt.db = std::move(db);
     return attempt;
@@ -292,6 +296,12 @@ KeyValueStore::KeyValueStore(Token, fs::path file, SqliteDb db, Statements state
     : m_file(std::move(file)), m_db(std::move(db)), m_statements(std::move(statements)), m_values(std::move(values)) {}
 
 KeyValueStore::~KeyValueStore() {
+    // Changes whose commit found the file busy were meant to be on disk: at exit there is
+    // time to wait for it.
+    if (m_commitFailed && HasPendingChanges() && m_db) {
+        sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMs);
+        Commit();
+    }
     if (HasPendingChanges()) {
         LogWarning(kTag, "closing " + m_file.string() + " with uncommitted changes; they are dropped");
     }
@@ -431,8 +441,10 @@ bool KeyValueStore::Commit() {
         // A failed step may already have ended the transaction; roll back only if it is open.
         if (!sqlite3_get_autocommit(m_db.get())) Run(m_statements.rollback.get());
         LogError(kTag, "commit to " + m_file.string() + " failed: " + error + "; the changes stay pending");
+        m_commitFailed = true;
         return false;
     }
+    m_commitFailed = false;
     m_dirty.clear();
     m_clearOnCommit = false;
     return true;

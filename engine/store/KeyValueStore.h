@@ -82,7 +82,9 @@ public:
     void DeleteAll();
 
     // Writes every change since the last commit in one durable transaction. False (with a
-    // log line) if the write failed; the changes then stay pending for the next try.
+    // log line) if the write failed; the changes then stay pending for the next try. Never
+    // waits for a file another process holds busy; changes left by a failed commit are
+    // tried once more, with a wait, when the store closes.
     bool Commit();
     bool HasPendingChanges() const;
 
@@ -107,6 +109,7 @@ private:
     ValueMap m_values;
     std::set<std::string, std::less<>> m_dirty;  // keys set or deleted since the last commit
     bool m_clearOnCommit = false;                // DeleteAll since the last commit
+    bool m_commitFailed = false;                 // the last commit failed; retried at close
 };
 
 }  // namespace engine

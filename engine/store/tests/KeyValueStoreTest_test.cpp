@@ -314,6 +314,29 @@ TEST_F(KeyValueStoreTest, FailedCommitKeepsTheChangesPendingForTheNextTry) {
     EXPECT_EQ(OpenStore()->ToJson(), (nlohmann::json{{"name", "Ann"}}));
 }
 
+// A commit runs on the frame: when another process holds the file it fails at once
+// instead of waiting, and what it could not write still reaches the disk at close.
+TEST_F(KeyValueStoreTest, ABusyFileNeverHoldsUpACommit) {
+    auto store = OpenStore();
+    store->SetInt("answers", 0);
+    ASSERT_TRUE(store->Commit());
+    SqliteDb other = OpenRaw(StoreFile());
+    ExecRaw(other.get(), "BEGIN IMMEDIATE");
+
+    // With the old one-second wait these would take ten seconds at the least.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 10; ++i) {
+        store->SetInt("answers", i);
+        EXPECT_FALSE(store->Commit());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(store->HasPendingChanges());
+
+    ExecRaw(other.get(), "ROLLBACK");
+    store.reset();  // closing tries the failed changes once more
+    EXPECT_EQ(OpenStore()->GetInt("answers"), 10);
+}
+
 struct DamageCase {
     const char* name;
     std::function<void(const fs::path& file)> damage;
