@@ -1,5 +1,6 @@
 #include "core/CatalogueLoader.h"
 
+#include "core/CatalogueRules.h"
 #include "core/EDTCommon.h"
 #include "engine/base/Log.h"
 
@@ -7,7 +8,15 @@ namespace reel {
 
 namespace {
 constexpr const char* kTag = "CatalogueLoader";
+
+// A downloaded catalogue replaces the packaged one only when it keeps every rule the
+// game relies on; an empty or broken one would strand the player.
+bool CatalogueIsSound(const LevelConfig& config, const std::string& source) {
+    const auto problems = rules::CheckCatalogue(config, 5);
+    for (const std::string& problem : problems) engine::LogWarning(kTag, source + ": " + problem);
+    return problems.empty();
 }
+}  // namespace
 
 CatalogueLoader::CatalogueLoader(ContentPlaces places) : m_places(std::move(places)) {}
 
@@ -23,7 +32,8 @@ std::shared_ptr<const LevelConfig> CatalogueLoader::LoadLevelAsset() const {
     const auto downloaded = m_places.DownloadedBundle();
     std::error_code ec;
     if (std::filesystem::exists(downloaded, ec)) {
-        if (auto config = ReadBundle(downloaded)) return config;
+        auto config = ReadBundle(downloaded);
+        if (config && CatalogueIsSound(*config, downloaded.string())) return config;
         // A bundle we cannot use would fail every start; the next update fetches it again.
         engine::LogWarning(kTag, "downloaded catalogue " + downloaded.string() +
                                      " cannot be used; deleting it and using the packaged one");

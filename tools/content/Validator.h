@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CatalogueRules.h"
 #include "core/LevelConfig.h"
 #include "engine/base/Math.h"
 
@@ -50,10 +51,10 @@ struct Validation {
     bool Ok() const { return problems.empty(); }
 };
 
-inline constexpr int kLevelsPerChapter = 4;
-inline constexpr int kOrdersPerLevel = 3;
-inline constexpr int kMinAnswers = 2;
-inline constexpr int kMaxAnswers = 4;
+inline constexpr int kLevelsPerChapter = rules::kLevelsPerChapter;
+inline constexpr int kOrdersPerLevel = rules::kOrdersPerLevel;
+inline constexpr int kMinAnswers = rules::kMinAnswers;
+inline constexpr int kMaxAnswers = rules::kMaxAnswers;
 inline constexpr int kMaxEmoji = 5;
 
 // "chapter03.json" for chapter 3.
