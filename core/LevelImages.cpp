@@ -20,6 +20,15 @@ namespace {
 
 constexpr const char* kTag = "LevelImages";
 constexpr const char* kLevelScene = "Main";
+// A question picture is a few hundred kilobytes; anything far larger is refused before it
+// can cost the frame its decoding.
+constexpr std::size_t kMaxPictureBytes = 2u << 20;
+
+engine::WebRequestOptions PictureRequest() {
+    engine::WebRequestOptions options;
+    options.maxBytes = kMaxPictureBytes;
+    return options;
+}
 
 void Run(const LevelImages::Callback& fn) {
     if (fn) fn();
@@ -160,7 +169,7 @@ void LevelImages::LoadLevelImageAsync(const std::string& imageName, engine::Imag
         if (ApplyPackaged(imageName, liveTarget)) Run(succ);
         else Run(fail);
     };
-    engine::Engine::Instance().Web().Get(GetLevelImageCdnPath(imageName), std::move(done));
+    engine::Engine::Instance().Web().Get(GetLevelImageCdnPath(imageName), std::move(done), PictureRequest());
 }
 
 void LevelImages::PreLoadLevelImages(const LevelConfig* catalogue, int chapter, int level) {
@@ -193,7 +202,8 @@ void LevelImages::PreLoadLevelImageAsync(const std::string& imageName, std::file
             }
             if (!engine::WriteFileAtomic(imagePath, response.body))
                 engine::LogWarning(kTag, "could not cache picture " + imageName);
-        });
+        },
+        PictureRequest());
 }
 
 }  // namespace reel
