@@ -69,6 +69,9 @@ fs::path ResourceUpdate::IncomingFile() {
 
 void ResourceUpdate::CheckAssetUpd() {
     if (!Idle()) return;
+    // Whatever a killed run left half-checked goes; nothing is downloading yet.
+    std::error_code ec;
+    fs::remove_all(m_places.UpdateDir() / kIncomingDir, ec);
     const std::string url = m_places.RemoteRoot() + "/manifest.json";
     const fs::path file = IncomingFile();
     engine::WebRequestOptions options;
