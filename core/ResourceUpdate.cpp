@@ -104,8 +104,9 @@ void ResourceUpdate::CheckAssetUpd() {
                     // nothing of it is fetched.
                     for (const std::string& path : result.reading.manifest.files) {
                         if (path.front() == '.' || !engine::ConfinedPath(updateDir, path, kTag)) {
+                            std::string problem = "the path \"" + path + "\" may not be written";
                             result.reading = {};
-                            result.reading.problem = "the path \"" + path + "\" may not be written";
+                            result.reading.problem = std::move(problem);
                             break;
                         }
                     }
