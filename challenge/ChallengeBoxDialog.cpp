@@ -16,6 +16,7 @@
 #include "gameui/DialogWidgets.h"
 #include "gameui/GameHead.h"
 #include "gameui/GoldFly.h"
+#include "gameui/ItemEmoji.h"
 #include "gameui/UiLook.h"
 #include "shop/ScreenWidgets.h"
 
@@ -125,7 +126,7 @@ void ChallengeBoxDialog::Show(int rank, Vec2 position, bool isDay) {
     else if (!cm->DayRankRewardItems.empty())
         curRewardItem = cm->DayRankRewardItems[static_cast<std::size_t>(
             std::clamp(rank - 1, 0, static_cast<int>(cm->DayRankRewardItems.size()) - 1))];
-    m_imageRewardOne->SetText(RewardItemEmoji(curRewardItem.ID));
+    m_imageRewardOne->SetText(ItemEmoji(curRewardItem.ID));
     m_textRewardOneNum->SetText("x" + std::to_string(curRewardItem.Count));
     m_textTitle->Parent()->SetVisible(true);
     m_rewardOne->SetVisible(true);

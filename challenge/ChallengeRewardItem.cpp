@@ -1,28 +1,15 @@
 #include "challenge/ChallengeRewardItem.h"
 
 #include "core/EnumEventSystem.h"
-#include "core/LanguageManager.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "gameui/ItemEmoji.h"
 #include "gameui/UiLook.h"
 
 namespace reel {
 
 using namespace engine;
-
-std::string RewardItemEmoji(int itemId) {
-    switch (static_cast<PropType>(itemId)) {
-        case PropType::Diamond: return "💎";
-        case PropType::Hint: return "💡";
-        case PropType::Delete: return "🧹";
-        case PropType::Time: {
-            const bool infinite = LanguageManager::instance && LanguageManager::instance->GetCountryData().InfiniteEnabled;
-            return infinite ? "⏰" : "🧹";
-        }
-        default: return "🎁";
-    }
-}
 
 ChallengeRewardItem::ChallengeRewardItem(std::string name) : Button(std::move(name), Vec2{170, 200}) {
     m_imageSelect = Add<Panel>("ImageSelect", Vec2{182, 212}, Color::Rgb(0xFFD54A, 0.0f), 30);
@@ -41,7 +28,7 @@ ChallengeRewardItem::ChallengeRewardItem(std::string name) : Button(std::move(na
 void ChallengeRewardItem::SetData(const TaskRewardItem& item) {
     rewardItem = item;
     m_imageSelect->SetVisible(false);
-    m_imageReward->SetText(RewardItemEmoji(item.ID));
+    m_imageReward->SetText(ItemEmoji(item.ID));
     m_textNum->SetText("x" + std::to_string(item.Count));
 }
 

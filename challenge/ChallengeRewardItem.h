@@ -44,8 +44,4 @@ private:
     engine::Label* m_textNum;
 };
 
-// The emoji an item shows on reward screens (time becomes removals in a language
-// without the infinite mode, as the grant does).
-std::string RewardItemEmoji(int itemId);
-
 }  // namespace reel
