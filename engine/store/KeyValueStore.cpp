@@ -298,10 +298,7 @@ KeyValueStore::KeyValueStore(Token, fs::path file, SqliteDb db, Statements state
 KeyValueStore::~KeyValueStore() {
     // Changes whose commit found the file busy were meant to be on disk: at exit there is
     // time to wait for it.
-    if (m_commitFailed && HasPendingChanges() && m_db) {
-        sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMs);
-        Commit();
-    }
+    if (m_commitFailed && HasPendingChanges() && m_db) CommitWaiting();
     if (HasPendingChanges()) {
         LogWarning(kTag, "closing " + m_file.string() + " with uncommitted changes; they are dropped");
     }
@@ -448,6 +445,13 @@ bool KeyValueStore::Commit() {
     m_dirty.clear();
     m_clearOnCommit = false;
     return true;
+}
+
+bool KeyValueStore::CommitWaiting() {
+    sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMs);
+    const bool ok = Commit();
+    sqlite3_busy_timeout(m_db.get(), kCommitBusyTimeoutMs);
+    return ok;
 }
 
 std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {

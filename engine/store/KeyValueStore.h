@@ -86,6 +86,9 @@ public:
     // waits for a file another process holds busy; changes left by a failed commit are
     // tried once more, with a wait, when the store closes.
     bool Commit();
+    // For callers off the frame (the prefs command, closing): like Commit, but waits up
+    // to a second for a file another process holds busy.
+    bool CommitWaiting();
     bool HasPendingChanges() const;
 
     std::vector<Entry> Entries() const;  // sorted by key

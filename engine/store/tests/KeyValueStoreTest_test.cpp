@@ -18,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -335,6 +336,18 @@ TEST_F(KeyValueStoreTest, ABusyFileNeverHoldsUpACommit) {
     ExecRaw(other.get(), "ROLLBACK");
     store.reset();  // closing tries the failed changes once more
     EXPECT_EQ(OpenStore()->GetInt("answers"), 10);
+
+    // Off the frame (the prefs command) a commit waits out a short hold.
+    store = OpenStore();
+    ExecRaw(other.get(), "BEGIN IMMEDIATE");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ExecRaw(other.get(), "ROLLBACK");
+    });
+    store->SetInt("answers", 11);
+    EXPECT_TRUE(store->CommitWaiting());
+    release.join();
+    EXPECT_FALSE(store->HasPendingChanges());
 }
 
 struct DamageCase {
