@@ -16,7 +16,7 @@ constexpr const char* kTag = "CatalogueLoader";
 // A downloaded catalogue replaces the packaged one only when it keeps every rule the
 // game relies on; an empty or broken one would strand the player.
 bool CatalogueIsSound(const LevelConfig& config, const std::string& source) {
-    const auto problems = rules::CheckCatalogue(config, 5);
+    const auto problems = catalogue::CheckCatalogue(config, 5);
     for (const std::string& problem : problems) engine::LogWarning(kTag, source + ": " + problem);
     return problems.empty();
 }

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-namespace reel::rules {
+namespace reel::catalogue {
 
 std::string Normalized(const std::string& text) {
     std::size_t b = 0, e = text.size();
@@ -189,4 +189,4 @@ std::vector<std::string> CheckCatalogue(const LevelConfig& catalogue, std::size_
     return problems.Take();
 }
 
-}  // namespace reel::rules
+}  // namespace reel::catalogue

@@ -13,7 +13,7 @@
 // authored files with them, and the game checks a downloaded catalogue with them before
 // it replaces the packaged one. The game relies on each of them (three questions a
 // level, four levels a chapter, 2 to 4 answers, picture names that are file names).
-namespace reel::rules {
+namespace reel::catalogue {
 
 inline constexpr int kLevelsPerChapter = 4;
 inline constexpr int kOrdersPerLevel = 3;
@@ -57,4 +57,4 @@ void CheckChapterLadder(int chapter, std::span<const LadderPlace> places,
 // its record; empty when the catalogue is sound.
 std::vector<std::string> CheckCatalogue(const LevelConfig& catalogue, std::size_t limit = 20);
 
-}  // namespace reel::rules
+}  // namespace reel::catalogue

@@ -39,7 +39,7 @@ std::vector<std::string> CheckCatalogueBundle(std::span<const std::uint8_t> plai
     if (config->LevelList.size() != list->size())
         return {std::to_string(list->size() - config->LevelList.size()) + " of its " + std::to_string(list->size()) +
                 " records cannot be read"};
-    return rules::CheckCatalogue(*config);
+    return catalogue::CheckCatalogue(*config);
 }
 
 std::vector<std::string> CheckResourceFile(std::string_view resPath, std::span<const std::uint8_t> bytes) {

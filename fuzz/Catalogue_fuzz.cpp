@@ -10,12 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reel::fuzz::QuietLog();
     const std::span<const std::uint8_t> bytes(data, size);
     if (const auto config = reel::LevelConfig::Parse(reel::fuzz::AsText(data, size), "fuzz")) {
-        reel::rules::CheckCatalogue(*config);
+        reel::catalogue::CheckCatalogue(*config);
         config->MaxChapter();
         config->Find(1, 1, 1);
     }
     if (const auto config = reel::LevelConfig::FromBundle(bytes, "EnglishLevel", "fuzz"))
-        reel::rules::CheckCatalogue(*config);
+        reel::catalogue::CheckCatalogue(*config);
     reel::CheckCatalogueBundle(bytes, "EnglishLevel");
     // The same bytes as a downloaded, scrambled bundle.
     reel::CheckResourceFile("LvAssets/englishlevel", bytes);

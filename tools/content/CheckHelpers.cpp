@@ -9,18 +9,18 @@
 
 namespace reel::checks {
 
-std::string Normalized(const std::string& text) { return rules::Normalized(text); }
+std::string Normalized(const std::string& text) { return catalogue::Normalized(text); }
 
-bool IsBlank(const std::string& text) { return rules::IsBlank(text); }
+bool IsBlank(const std::string& text) { return catalogue::IsBlank(text); }
 
 bool IsHexColor(const std::string& text) {
     static const std::regex pattern("#[0-9A-Fa-f]{6}");
     return std::regex_match(text, pattern);
 }
 
-bool IsFileName(const std::string& name) { return rules::IsFileName(name); }
+bool IsFileName(const std::string& name) { return catalogue::IsFileName(name); }
 
-std::string Quoted(const std::string& text) { return rules::Quoted(text); }
+std::string Quoted(const std::string& text) { return catalogue::Quoted(text); }
 
 std::string TextPosition(const std::string& text, std::size_t byte) {
     const std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
@@ -50,7 +50,7 @@ void ReportUnknownMembers(const json& object, std::initializer_list<const char*>
     if (!object.is_object()) return;
     for (const auto& [key, value] : object.items()) {
         (void)value;
-        if (std::none_of(known.begin(), known.end(), [&key](const char* k) { return key == k; }))
+        if (std::none_of(known.begin(), known.end(), [&name = key](const char* k) { return name == k; }))
             report("unknown member " + Quoted(key) + suffix);
     }
 }

@@ -17,7 +17,7 @@ namespace reel::checks {
 using nlohmann::json;
 
 // Picture and asset names become file names on the device and parts of download URLs.
-inline constexpr std::size_t kMaxFileName = rules::kMaxFileName;
+inline constexpr std::size_t kMaxFileName = catalogue::kMaxFileName;
 
 // Case and outer spaces do not make two titles (or names) differ. (The game's own rules,
 // shared with it.)

@@ -20,7 +20,7 @@ void Name(QuestionRecord& r, RecordNaming naming) {
 }
 
 void CheckAnswers(const QuestionRecord& r, const RecordReport& report) {
-    rules::CheckAnswers(r.item.Answer, [&](const std::string& rule) { report(r, rule); });
+    catalogue::CheckAnswers(r.item.Answer, [&](const std::string& rule) { report(r, rule); });
 }
 
 void CheckPicture(const QuestionRecord& r, bool hasPicture, const ValidateOptions& options,
@@ -30,7 +30,7 @@ void CheckPicture(const QuestionRecord& r, bool hasPicture, const ValidateOption
         if (hasPicture) report(r, "has a Picture but no ImageTips to name it");
         return;
     }
-    rules::CheckPictureName(name, [&](const std::string& rule) { report(r, rule); });
+    catalogue::CheckPictureName(name, [&](const std::string& rule) { report(r, rule); });
     if (!r.picture) {
         report(r, "ImageTips " + Quoted(name) + " has no Picture to draw");
         return;
@@ -64,8 +64,15 @@ QuestionRecord ReadQuestionRecord(const json& j, std::size_t index, RecordNaming
     Name(r, naming);
 
     std::vector<std::string> shape;  // member problems, reported in field order
-    ReportUnknownMembers(j, {"ID", "Chapter", "Level", "Order", "Tips", "Answer", "Diamond", "ImageTips", "Picture"},
-                         [&](const std::string& rule) { shape.push_back(rule); });
+    // A main question also says how hard it is (the authoring rules check the value).
+    if (naming == RecordNaming::Ladder)
+        ReportUnknownMembers(j,
+                             {"ID", "Chapter", "Level", "Order", "Tips", "Answer", "Diamond", "ImageTips", "Picture",
+                              "Difficulty"},
+                             [&](const std::string& rule) { shape.push_back(rule); });
+    else
+        ReportUnknownMembers(j, {"ID", "Chapter", "Level", "Order", "Tips", "Answer", "Diamond", "ImageTips", "Picture"},
+                             [&](const std::string& rule) { shape.push_back(rule); });
     const auto requireInt = [&](const char* name, const std::optional<int>& v) {
         if (v) return;
         shape.push_back(j.contains(name) ? Quoted(name) + " must be a whole number" : "missing " + Quoted(name));
@@ -113,7 +120,7 @@ QuestionRecord ReadQuestionRecord(const json& j, std::size_t index, RecordNaming
 
     r.complete = shape.empty();
     for (const std::string& rule : shape) report(r, rule);
-    if (haveTips) rules::CheckTips(r.item.Tips, [&](const std::string& rule) { report(r, rule); });
+    if (haveTips) catalogue::CheckTips(r.item.Tips, [&](const std::string& rule) { report(r, rule); });
     if (haveAnswers) CheckAnswers(r, report);
     if (haveImage && havePicture) CheckPicture(r, j.contains("Picture"), options, report);
     return r;

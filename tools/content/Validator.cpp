@@ -118,10 +118,10 @@ private:
     // Levels 1..4 per chapter, orders 1..3 per level, ascending, chapters matching the file.
     void CheckStructure(const ParsedFile& file) {
         if (!file.readable) return;
-        std::vector<rules::LadderPlace> places;
+        std::vector<catalogue::LadderPlace> places;
         places.reserve(file.records.size());
         for (const QuestionRecord& r : file.records) places.push_back({r.chapter, r.level, r.order});
-        rules::CheckChapterLadder(
+        catalogue::CheckChapterLadder(
             file.number, places,
             [&](std::size_t index, const std::string& rule) { Report(file, file.records[index], rule); },
             [&](const std::string& rule) { Report(file, "", rule); });

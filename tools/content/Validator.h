@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/CatalogueRules.h"
@@ -42,6 +44,10 @@ struct CatalogueEntry {
 struct ValidateOptions {
     // Whether the emoji font has a glyph for a code point; unset skips that check.
     std::function<bool(char32_t)> emojiHasGlyph;
+    // The first character of a text the game's font chain cannot draw; unset skips that check.
+    std::function<std::optional<char32_t>(std::string_view)> firstUndrawable;
+    // Each inked pixel of one emoji as drawn (r, g, b, 0..1); unset skips the contrast check.
+    std::function<std::optional<std::vector<std::array<float, 3>>>(const std::string&)> emojiInk;
 };
 
 struct Validation {
@@ -51,10 +57,10 @@ struct Validation {
     bool Ok() const { return problems.empty(); }
 };
 
-inline constexpr int kLevelsPerChapter = rules::kLevelsPerChapter;
-inline constexpr int kOrdersPerLevel = rules::kOrdersPerLevel;
-inline constexpr int kMinAnswers = rules::kMinAnswers;
-inline constexpr int kMaxAnswers = rules::kMaxAnswers;
+inline constexpr int kLevelsPerChapter = catalogue::kLevelsPerChapter;
+inline constexpr int kOrdersPerLevel = catalogue::kOrdersPerLevel;
+inline constexpr int kMinAnswers = catalogue::kMinAnswers;
+inline constexpr int kMaxAnswers = catalogue::kMaxAnswers;
 inline constexpr int kMaxEmoji = 5;
 
 // "chapter03.json" for chapter 3.
