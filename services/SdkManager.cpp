@@ -600,6 +600,10 @@ void SdkManager::RewardedVideoAdClosedEvent() {
     if (callback) callback();
 }
 
+bool SdkManager::RewardVideoReady() const {
+    return m_state.videoIsLoad && m_services.ads && m_services.ads->IsRewardedVideoAvailable();
+}
+
 bool SdkManager::ShowAdRewardVideo(const std::string& videoId, std::function<void()> overEvent,
                                    std::function<void()> failEvent) {
     if (!m_state.videoIsLoad || !m_services.ads || !m_services.ads->IsRewardedVideoAvailable()) return false;

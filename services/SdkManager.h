@@ -146,6 +146,8 @@ public:
     const std::string& AppTxt() const { return m_state.appTxt; }
     const std::filesystem::path& UpdPath() const { return m_state.updPath; }
     bool VideoIsLoad() const { return m_state.videoIsLoad; }
+    // A rewarded video would play if asked for now (what badges offering one go by).
+    bool RewardVideoReady() const;
     bool BannerLoad() const { return m_state.bannerLoad; }
     SdkBridge* Bridge() const { return m_bridge; }
     // The services in use (tests reach their stand-ins here).
