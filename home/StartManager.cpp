@@ -145,9 +145,9 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     HomePart->SetVisible(false);
 
     // The lucky wheel, beside the popcorn.
-    HomePart->Add<WheelButton>(Vec2{-265, 60})->FloatTip = [this](const std::string& tip) { FloatTips(tip); };
+    HomePart->Add<WheelButton>(Vec2{-265, 60}, *this)->FloatTip = [this](const std::string& tip) { FloatTips(tip); };
     // The picture collection, across from it.
-    HomePart->Add<CollectButton>(Vec2{265, 60});
+    HomePart->Add<CollectButton>(Vec2{265, 60}, *this);
 
     m_gameHead = Add<GameHead>();
     m_gameHead->SetOnShop([] {
