@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/CatalogueReader.h"
+#include "core/CatalogueRules.h"
 #include "core/EDTCommon.h"
 #include "engine/base/Log.h"
 
@@ -11,6 +12,14 @@ namespace reel {
 namespace {
 
 constexpr const char* kTag = "CatalogueLoader";
+
+// A downloaded catalogue replaces the packaged one only when it keeps every rule the
+// game relies on; an empty or broken one would strand the player.
+bool CatalogueIsSound(const LevelConfig& config, const std::string& source) {
+    const auto problems = catalogue::CheckCatalogue(config, 5);
+    for (const std::string& problem : problems) engine::LogWarning(kTag, source + ": " + problem);
+    return problems.empty();
+}
 
 // Touches nothing but its arguments and the files, so it may run on any thread.
 std::shared_ptr<const LevelConfig> ReadBundle(const ContentPlaces& places, const std::filesystem::path& file) {
@@ -32,7 +41,8 @@ std::shared_ptr<const LevelConfig> Load(const ContentPlaces& places) {
     const auto downloaded = places.DownloadedBundle();
     std::error_code ec;
     if (std::filesystem::exists(downloaded, ec)) {
-        if (auto config = ReadBundle(places, downloaded)) return config;
+        auto config = ReadBundle(places, downloaded);
+        if (config && CatalogueIsSound(*config, downloaded.string())) return config;
         // A bundle we cannot use would fail every start; the next update fetches it again.
         engine::LogWarning(kTag, "downloaded catalogue " + downloaded.string() +
                                      " cannot be used; deleting it and using the packaged one");

@@ -1,7 +1,10 @@
 #include "core/DataManager.h"
 
+#include <cstdint>
+
 #include "core/CurrentLanguage.h"
 #include "core/EnumEventSystem.h"
+#include "core/Saturating.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
@@ -200,11 +203,17 @@ void DataManager::AddDiamond(int num) {
         SdkManager::Instance().LogEvent("asset:add", "2001", num);
         EnumEventSystem::SendEvent(TaskEvent::TaskDone, {Arg(TaskKind::NormalCollectDiamond), Arg(num)});
     } else if (num < 0) {
-        SdkManager::Instance().LogEvent("asset:cost", "2001", -num);
+        // Widened: the amount of the largest spend does not fit an int.
+        SdkManager::Instance().LogEvent("asset:cost", "2001", -static_cast<std::int64_t>(num));
         EnumEventSystem::SendEvent(TaskEvent::TaskDone, {Arg(TaskKind::ExtraSpendDiamond), Arg(num)});
     }
-    SetDiamond(GetDiamond() + num);
+    SetDiamond(SaturatingAdd(GetDiamond(), num));
 }
+
+void DataManager::AddPropTime(int num) { SetPropTime(SaturatingAddCount(GetPropTime(), num)); }
+void DataManager::AddPropHint(int num) { SetPropHint(SaturatingAddCount(GetPropHint(), num)); }
+void DataManager::AddPropDeleteAnswer(int num) { SetPropDeleteAnswer(SaturatingAddCount(GetPropDeleteAnswer(), num)); }
+void DataManager::AddPicPieces(int num) { SetPicPieces(SaturatingAddCount(GetPicPieces(), num)); }
 
 int DataManager::GetDropAdCount(int type) {
     const auto now = engine::Engine::Instance().Clock().Now();
@@ -221,7 +230,7 @@ int DataManager::GetDropAdCount(int type) {
 
 void DataManager::MinusDropAdCount(int type) {
     const std::string key = DropAdKey(type);
-    Store().SetInt(key, Store().GetInt(key, kDropAdPerDay) - 1);
+    Store().SetInt(key, SaturatingAdd(Store().GetInt(key, kDropAdPerDay), -1));
 }
 
 // --- Themes ---

@@ -113,6 +113,11 @@ public:
     // Changes the balance by num with the analytics line ("asset:add"/"asset:cost", 2001)
     // and the TaskDone post; 0 only rewrites the balance. Does not refuse a spend.
     void AddDiamond(int num);
+    // Item counters and the picture pieces change by num, held within 0..INT_MAX.
+    void AddPropTime(int num);
+    void AddPropHint(int num);
+    void AddPropDeleteAnswer(int num);
+    void AddPicPieces(int num);
 
     // Videos a day that can stand in for paying: 3 each for hint and delete, reset on
     // the first ask of a new local day (whatever type is asked). type is a PropType.

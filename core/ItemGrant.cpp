@@ -22,16 +22,16 @@ bool GrantRewardItem(int goodsId, int amount) {
         case PropType::Time:
             // Time props only exist where the infinite mode does; elsewhere the same
             // reward becomes removals.
-            if (LanguageInfiniteEnabled()) dm->SetPropTime(dm->GetPropTime() + amount);
-            else dm->SetPropDeleteAnswer(dm->GetPropDeleteAnswer() + amount);
+            if (LanguageInfiniteEnabled()) dm->AddPropTime(amount);
+            else dm->AddPropDeleteAnswer(amount);
             LogGain(goodsId, amount);
             return true;
         case PropType::Hint:
-            dm->SetPropHint(dm->GetPropHint() + amount);
+            dm->AddPropHint(amount);
             LogGain(goodsId, amount);
             return true;
         case PropType::Delete:
-            dm->SetPropDeleteAnswer(dm->GetPropDeleteAnswer() + amount);
+            dm->AddPropDeleteAnswer(amount);
             LogGain(goodsId, amount);
             return true;
         case PropType::Diamond:

@@ -20,6 +20,15 @@ namespace {
 
 constexpr const char* kTag = "LevelImages";
 constexpr const char* kLevelScene = "Main";
+// A question picture is a few hundred kilobytes; anything far larger is refused before it
+// can cost the frame its decoding.
+constexpr std::size_t kMaxPictureBytes = 2u << 20;
+
+engine::WebRequestOptions PictureRequest() {
+    engine::WebRequestOptions options;
+    options.maxBytes = kMaxPictureBytes;
+    return options;
+}
 
 void Run(const LevelImages::Callback& fn) {
     if (fn) fn();
@@ -71,7 +80,11 @@ bool LevelImages::Apply(const std::string& imageName, const std::vector<std::uin
 }
 
 bool LevelImages::ApplyPackaged(const std::string& imageName, engine::Image* target) {
-    const auto bytes = engine::ReadFileBytes(m_places.PackagedPicture(imageName));
+    // The name may come from a downloaded catalogue: it must not reach outside the
+    // packaged pictures.
+    const auto file = engine::ConfinedPath(m_places.assetsDir / "LevelImages", imageName + ".png", kTag);
+    if (!file) return false;
+    const auto bytes = engine::ReadFileBytes(*file);
     if (!bytes) return false;
     if (Apply(imageName, *bytes, target)) return true;
     engine::LogWarning(kTag, "packaged picture " + imageName + " cannot be decoded");
@@ -156,7 +169,7 @@ void LevelImages::LoadLevelImageAsync(const std::string& imageName, engine::Imag
         if (ApplyPackaged(imageName, liveTarget)) Run(succ);
         else Run(fail);
     };
-    engine::Engine::Instance().Web().Get(GetLevelImageCdnPath(imageName), std::move(done));
+    engine::Engine::Instance().Web().Get(GetLevelImageCdnPath(imageName), std::move(done), PictureRequest());
 }
 
 void LevelImages::PreLoadLevelImages(const LevelConfig* catalogue, int chapter, int level) {
@@ -189,7 +202,8 @@ void LevelImages::PreLoadLevelImageAsync(const std::string& imageName, std::file
             }
             if (!engine::WriteFileAtomic(imagePath, response.body))
                 engine::LogWarning(kTag, "could not cache picture " + imageName);
-        });
+        },
+        PictureRequest());
 }
 
 }  // namespace reel

@@ -1,6 +1,7 @@
 #include "infinite/PlayerWallet.h"
 
 #include "core/DataManager.h"
+#include "core/Saturating.h"
 #include "gameui/GameHead.h"
 #include "services/SdkManager.h"
 
@@ -28,7 +29,7 @@ void PlayerWallet::TakeProp(PropType item) {
 void PlayerWallet::SpendDiamonds(int price) {
     DataManager* dm = DataManager::instance;
     if (!dm) return;
-    dm->SetDiamond(dm->GetDiamond() - price);
+    dm->SetDiamond(SaturatingAdd(dm->GetDiamond(), -price));
     if (GameHead::instance) GameHead::instance->Init();
 }
 

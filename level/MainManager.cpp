@@ -281,7 +281,7 @@ void MainManager::FinishLevel() {
     m_guideManager->HideNormal();
     EnumEventSystem::SendEvent(TaskEvent::TaskDone, EventArgs{Arg(TaskKind::NormalFinishLevel)});
     dm->SetCurrentOrder(0);
-    dm->SetPicPieces(dm->GetPicPieces() + 1);
+    dm->AddPicPieces(1);
     // The chapter reward comes when a chapter's last level is left, counted by the
     // position rather than by the pieces, which a skipped level leaves short.
     const bool chapterComplete = IsLastLevelOfChapter() && ChapterRewardDialog::IsDue();

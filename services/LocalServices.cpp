@@ -10,6 +10,7 @@
 #include "engine/base/Paths.h"
 #include "engine/net/WebClient.h"
 #include "engine/scene/Engine.h"
+#include "engine/store/DamagedFile.h"
 #include "services/LocalAdService.h"
 
 namespace reel {
@@ -65,17 +66,31 @@ std::string NewId(std::size_t length) {
 std::string AccountValue(const fs::path& dataDir, const char* member, std::size_t length) {
     const fs::path file = dataDir / kCloudAccountFile;
     json account = json::object();
-    if (auto text = engine::ReadFileText(file)) {
-        json parsed = json::parse(*text, nullptr, false);
-        if (parsed.is_object()) account = std::move(parsed);
-        else engine::LogWarning("LocalCloud", "account file damaged; a new account is made: " + file.string());
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(file, ec))) {
+        const auto text = engine::ReadFileText(file);
+        json parsed = text ? json::parse(*text, nullptr, false) : json(nullptr);
+        if (parsed.is_object()) {
+            account = std::move(parsed);
+        } else {
+            // The old account may still be worth recovering by hand: keep it, never overwrite it.
+            std::string why;
+            const auto kept = engine::KeepAside(file, why);
+            if (!kept) {
+                engine::LogError("LocalCloud", "account file " + file.string() +
+                                                   " is damaged and could not be moved aside (" + why +
+                                                   "); it is left as it is");
+                return NewId(length);  // for this run only
+            }
+            engine::LogWarning("LocalCloud", "account file " + file.string() + " is damaged; kept it as " +
+                                                 kept->string() + " and made a new account");
+        }
     }
     const auto it = account.find(member);
     if (it != account.end() && it->is_string() && !it->get<std::string>().empty()) return it->get<std::string>();
     std::string value = NewId(length);
     account[member] = value;
     // A data folder that went away (its engine ended) is not made again.
-    std::error_code ec;
     if (fs::is_directory(dataDir, ec) && !engine::WriteFileAtomic(file, account.dump(2) + "\n"))
         engine::LogWarning("LocalCloud", "could not write " + file.string());
     return value;

@@ -20,7 +20,7 @@ set(ranks
   challenge=17 infinite=17
   home=18
   game=20
-  tools=30 server=30)
+  tools=30 server=30 fuzz=31)
 
 foreach(entry ${ranks})
   string(REPLACE "=" ";" pair "${entry}")

@@ -29,12 +29,18 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    // A scrambled bundle whose one question has that ID.
-    void WriteBundle(const fs::path& file, int id) {
-        const std::string text =
-            json{{"EnglishLevel",
-                  {{"LevelList", {{{"ID", id}, {"Chapter", 1}, {"Level", 1}, {"Order", 1}, {"Answer", {"A"}}}}}}}}
-                .dump();
+    // A scrambled bundle of one sound chapter whose first tip names `mark`, so a test can
+    // tell the bundles apart (a downloaded catalogue is used only when it is sound).
+    void WriteBundle(const fs::path& file, int mark) {
+        json list = json::array();
+        for (int i = 0; i < 12; ++i)
+            list.push_back({{"ID", i},
+                            {"Chapter", 1},
+                            {"Level", i / 3 + 1},
+                            {"Order", i % 3 + 1},
+                            {"Tips", i == 0 ? "bundle " + std::to_string(mark) : "tip " + std::to_string(i)},
+                            {"Answer", {"right " + std::to_string(i), "wrong"}}});
+        const std::string text = json{{"EnglishLevel", {{"LevelList", list}}}}.dump();
         engine::Random random(2);
         const auto bytes = EDTCommon::EncryptionFile(
             EDTCommon::KEY(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 3, random);
@@ -64,7 +70,7 @@ TEST_F(CatalogueLoaderTest, LoadsOnAWorkerAndHandsTheOutcomeOverOnce) {
     EXPECT_TRUE(loader.Loading());
     const auto loaded = Poll(loader);
     ASSERT_TRUE(loaded && *loaded);
-    EXPECT_EQ((*loaded)->LevelList.at(0).ID, 8);  // the download wins
+    EXPECT_EQ((*loaded)->LevelList.at(0).Tips, "bundle 8");  // the download wins
     EXPECT_FALSE(loader.Loading());
     EXPECT_FALSE(loader.TakeLoaded(true));  // handed over once
 }
@@ -77,7 +83,7 @@ TEST_F(CatalogueLoaderTest, ADamagedDownloadIsDeletedOnTheWorkerAndThePackagedOn
     loader.StartLoadLevelAsset();
     const auto loaded = loader.TakeLoaded(true);
     ASSERT_TRUE(loaded && *loaded);
-    EXPECT_EQ((*loaded)->LevelList.at(0).ID, 7);
+    EXPECT_EQ((*loaded)->LevelList.at(0).Tips, "bundle 7");
     EXPECT_FALSE(fs::exists(m_places.DownloadedBundle()));
 }
 
@@ -94,7 +100,7 @@ TEST_F(CatalogueLoaderTest, NoCatalogueAnywhereGivesANullOutcomeAndARestartRepla
     loader.StartLoadLevelAsset();  // waits for the first and drops it
     const auto loaded = loader.TakeLoaded(true);
     ASSERT_TRUE(loaded && *loaded);
-    EXPECT_EQ((*loaded)->LevelList.at(0).ID, 9);
+    EXPECT_EQ((*loaded)->LevelList.at(0).Tips, "bundle 9");
 }
 
 }  // namespace

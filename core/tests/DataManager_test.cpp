@@ -1,5 +1,7 @@
 #include "core/DataManager.h"
 
+#include <limits>
+
 #include "core/tests/CoreTestSupport.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -143,6 +145,58 @@ TEST_F(DataManagerTest, AddDiamondLogsPostsAndChangesTheBalance) {
         for (std::size_t k = 0; k < tasks.posts[0].args.size(); ++k) payload.push_back(ArgInt(tasks.posts[0].args, k, -999));
         EXPECT_EQ(payload, c.payload);
     }
+}
+
+// Balances and counters stop at the ends of int: a hoard of diamonds or pieces never
+// wraps to a negative number, and a counter never drops below zero.
+TEST_F(DataManagerTest, BalancesAndCountersSaturateInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        const char* what;
+        const char* key;
+        int start;
+        std::function<void()> change;
+        std::function<int()> get;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"diamond gain at the top", "Diamond", kMax, [&] { dm->AddDiamond(2); }, [&] { return dm->GetDiamond(); },
+         kMax},
+        {"diamond gain near the top", "Diamond", kMax - 1, [&] { dm->AddDiamond(kMax); },
+         [&] { return dm->GetDiamond(); }, kMax},
+        {"diamond spend at the bottom", "Diamond", kMin + 5, [&] { dm->AddDiamond(-30); },
+         [&] { return dm->GetDiamond(); }, kMin},
+        {"spend of the lowest int", "Diamond", 0, [&] { dm->AddDiamond(kMin); }, [&] { return dm->GetDiamond(); },
+         kMin},
+        {"picture pieces", "PicPieces", kMax, [&] { dm->AddPicPieces(1); }, [&] { return dm->GetPicPieces(); }, kMax},
+        {"hints", "PropHint", kMax, [&] { dm->AddPropHint(3); }, [&] { return dm->GetPropHint(); }, kMax},
+        {"time props", "PropTime", kMax - 2, [&] { dm->AddPropTime(5); }, [&] { return dm->GetPropTime(); }, kMax},
+        {"removals", "PropDeleteAnswer", kMax, [&] { dm->AddPropDeleteAnswer(kMax); },
+         [&] { return dm->GetPropDeleteAnswer(); }, kMax},
+        {"a counter does not go below zero", "PropHint", 1, [&] { dm->AddPropHint(-4); },
+         [&] { return dm->GetPropHint(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store().SetInt(c.key, c.start);
+        c.change();
+        EXPECT_EQ(c.get(), c.expected);
+        EXPECT_FALSE(Store().HasPendingChanges());
+    }
+    // The spend of the lowest int is still reported as the amount it is.
+    const auto lines = AnalyticsLines();
+    ASSERT_FALSE(lines.empty());
+    const auto spend = std::find_if(lines.rbegin(), lines.rend(), [](const json& l) {
+        return l["event"] == "asset:cost" && l["params"]["2001"] == "2147483648";
+    });
+    EXPECT_NE(spend, lines.rend());
+
+    // The daily video allowance counter cannot wrap either.
+    dm->GetDropAdCount(PropType::Hint);
+    Store().SetInt("dropHintadcount", kMin);
+    dm->MinusDropAdCount(PropType::Hint);
+    EXPECT_EQ(Store().GetInt("dropHintadcount"), kMin);
 }
 
 TEST_F(DataManagerTest, DailyVideoAllowanceResetsOnANewLocalDay) {

@@ -131,6 +131,23 @@ TEST_F(LevelImagesTest, ADamagedCacheFileIsFetchedAgain) {
     EXPECT_EQ(engine::ReadFileBytes(m_data / "upd" / "CpImages" / "new-movie-150"), Served());
 }
 
+// A picture name from a downloaded catalogue reaches no file outside the packaged
+// pictures, not even through the package fallback.
+TEST_F(LevelImagesTest, APictureNameThatLeavesThePackageReadsNothing) {
+    WriteFile(m_root / "outside.png", MakePng(kPackagedSize));
+    WriteFile(m_assets / "outside.png", MakePng(kPackagedSize));
+    for (const char* name : {"../../outside", "../outside", "/tmp/outside", "sub/../../outside"}) {
+        SCOPED_TRACE(name);
+        target->SetPicture("");
+        int succ = 0, fail = 0;
+        dm->LoadLevelImage(name, target, [&] { ++succ; }, [&] { ++fail; });
+        ASSERT_TRUE(PumpUntil([&] { return succ + fail > 0; }));
+        EXPECT_EQ(succ, 0);
+        EXPECT_EQ(ShownSize(), 0);
+    }
+    for (const std::string& path : server.Requests()) EXPECT_EQ(path.find("outside"), std::string::npos) << path;
+}
+
 TEST_F(LevelImagesTest, AnAnswerForAGoneScreenIsDropped) {
     server.Serve("CpImages/English/new-movie-160", Served());
     int calls = 0;

@@ -13,6 +13,7 @@
 #include "engine/render/TextRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/store/DataFolderLock.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/Animation.h"
 #include "engine/tween/TweenManager.h"
@@ -45,6 +46,10 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options) {
         LogError("Engine", "cannot create data folder " + e->m_dataDir.string() + ": " + ec.message());
         return nullptr;
     }
+    // A second game on the same folder would fight over the store: it says so and stops
+    // before it writes anything there, the log included.
+    e->m_folderLock = DataFolderLock::Acquire(e->m_dataDir);
+    if (!e->m_folderLock) return nullptr;
     const MovedFiles moved = MoveOldFiles(folders);
     Log::SetFile(folders.LogFile());
     for (const std::string& line : moved.moved) LogInfo("Engine", "moved " + line);

@@ -14,6 +14,7 @@ namespace engine {
 class AnimationSet;
 class Audio;
 class Canvas;
+class DataFolderLock;
 class KeyValueStore;
 class MainThreadQueue;
 class PointerInput;
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<TextureCache> m_textures;
     std::unique_ptr<TextRenderer> m_text;
     std::unique_ptr<TweenManager> m_tweens;
+    std::unique_ptr<DataFolderLock> m_folderLock;  // before the store: released after it closes
     std::unique_ptr<KeyValueStore> m_store;
     std::unique_ptr<MainThreadQueue> m_mainThread;
     std::unique_ptr<WebClient> m_web;

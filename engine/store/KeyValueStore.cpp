@@ -1,13 +1,13 @@
 #include "engine/store/KeyValueStore.h"
 
 #include "engine/base/Log.h"
+#include "engine/store/DamagedFile.h"
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <system_error>
 
@@ -19,8 +19,11 @@ namespace {
 constexpr std::string_view kTag = "KeyValueStore";
 // Bumped with every change to the table layout; older files are migrated in TryOpen.
 constexpr int kSchemaVersion = 1;
-// Long enough to wait out a commit by the prefs command running next to the game.
+// Opening (at start-up) and closing (at exit) may wait out a commit by the prefs command
+// running next to the game; a commit during play never waits: it runs on the frame, so a
+// busy file fails it at once and its changes go with the next one.
 constexpr int kBusyTimeoutMs = 1000;
+constexpr int kCommitBusyTimeoutMs = 0;
 
 // The type column on disk; fixed numbers, independent of the enum's order.
 constexpr int kDiskString = 0;
@@ -41,15 +44,13 @@ std::string ErrorText(sqlite3* db, int rc) {
     return text + " (code " + std::to_string(rc) + ")";
 }
 
-// Failures that say nothing about the file itself: it may be perfectly good, so it must not
-// be moved aside.
-bool IsTransient(int rc) {
+// Only SQLite's own verdict that the file is broken justifies moving it aside. Anything
+// else (cannot open a -wal or -shm file, read-only, permission, I/O, busy) says nothing
+// about the file: it may hold perfectly good progress, so it is left alone.
+bool IsCorruption(int rc) {
     switch (rc & 0xFF) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_INTERRUPT: return true;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return true;
         default: return false;
     }
 }
@@ -111,53 +112,6 @@ double WidenForStorage(float value) {
     return wide;
 }
 
-std::string LocalStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-    return buffer;
-}
-
-fs::path AsideName(const fs::path& file) {
-    fs::path base = file;
-    base += ".damaged-" + LocalStamp();
-    fs::path candidate = base;
-    std::error_code ec;
-    // Two damaged files within one second must not overwrite each other.
-    for (int n = 2; fs::exists(fs::symlink_status(candidate, ec)) && n < 1000; ++n) {
-        candidate = base;
-        candidate += "-" + std::to_string(n);
-    }
-    return candidate;
-}
-
-// Renames the file and its SQLite companions to the aside name; the companions go too so the
-// kept copy still opens as it was, and a stale WAL is never replayed into the fresh store.
-bool MoveAside(const fs::path& file, fs::path& aside, std::string& why) {
-    aside = AsideName(file);
-    std::error_code ec;
-    fs::rename(file, aside, ec);
-    if (ec) {
-        why = ec.message();
-        return false;
-    }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        fs::path from = file;
-        from += suffix;
-        if (!fs::exists(fs::symlink_status(from, ec))) continue;
-        fs::path to = aside;
-        to += suffix;
-        fs::rename(from, to, ec);
-        if (ec) {
-            why = "moving " + from.string() + ": " + ec.message();
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 struct KeyValueStore::Attempt {
@@ -168,7 +122,7 @@ struct KeyValueStore::Attempt {
     Statements statements;
     ValueMap values;
 
-    static Attempt Failed(int rc, std::string error) { return Make(!IsTransient(rc), std::move(error)); }
+    static Attempt Failed(int rc, std::string error) { return Make(IsCorruption(rc), std::move(error)); }
     static Attempt Damaged(std::string error) { return Make(true, std::move(error)); }
     // The file may be fine, but nothing can be done with it here; a fresh one would fare no better.
     static Attempt Unusable(std::string error) { return Make(false, std::move(error)); }
@@ -192,6 +146,8 @@ KeyValueStore::Attempt KeyValueStore::TryOpen(const fs::path& file) {
     SqliteDb db(raw);
     if (rc != SQLITE_OK) return Attempt::Failed(rc, ErrorText(db.get(), rc));
     sqlite3* handle = db.get();
+    // SQLite quietly opens a write-protected file read-only; every later commit would fail.
+    if (sqlite3_db_readonly(handle, "main") == 1) return Attempt::Unusable("the file is read-only");
     // Until the file checks out, closing must not checkpoint: a damaged file is kept as found.
     sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
@@ -294,6 +250,7 @@ KeyValueStore::Attempt KeyValueStore::TryOpen(const fs::path& file) {
     }
 
     sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_busy_timeout(handle, kCommitBusyTimeoutMs);
     attempt.ok = true;
     attempt.db = std::move(db);
     return attempt;
@@ -311,18 +268,21 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file) {
     if (!attempt.ok) {
         const bool present = fs::exists(fs::symlink_status(file, ec));
         if (!attempt.damaged || !present) {
-            LogError(kTag, "cannot open store " + file.string() + ": " + attempt.error + folderProblem);
+            LogError(kTag, "cannot open the store " + file.string() + ": " + attempt.error + folderProblem +
+                               (present ? "; it is left as it is" : ""));
             return nullptr;
         }
-        fs::path aside;
         std::string why;
-        if (!MoveAside(file, aside, why)) {
+        // The companions go too, so the kept copy still opens as it was and a stale WAL is
+        // never replayed into the fresh store.
+        const auto kept = KeepAside(file, why, {"-wal", "-shm", "-journal"});
+        if (!kept) {
             LogError(kTag, "store " + file.string() + " is damaged (" + attempt.error +
                                ") and could not be moved aside: " + why);
             return nullptr;
         }
         LogError(kTag, "store " + file.string() + " is damaged or not a store (" + attempt.error + "); kept it as " +
-                           aside.string() + " and started a fresh store");
+                           kept->string() + " and started a fresh store");
         attempt = TryOpen(file);
         if (!attempt.ok) {
             LogError(kTag, "cannot create a fresh store " + file.string() + ": " + attempt.error);
@@ -339,6 +299,9 @@ KeyValueStore::KeyValueStore(Token, fs::path file, SqliteDb db, Statements state
 }
 
 KeyValueStore::~KeyValueStore() {
+    // Changes whose commit found the file busy were meant to be on disk: at exit there is
+    // time to wait for it.
+    if (m_commitFailed && HasPendingChanges() && m_db) CommitWaiting();
     if (HasPendingChanges()) {
         LogWarning(kTag, "closing " + m_file.string() + " with uncommitted changes; they are dropped");
     }
@@ -494,11 +457,20 @@ bool KeyValueStore::Commit() {
         // A failed step may already have ended the transaction; roll back only if it is open.
         if (!sqlite3_get_autocommit(m_db.get())) Run(m_statements.rollback.get());
         LogError(kTag, "commit to " + m_file.string() + " failed: " + error + "; the changes stay pending");
+        m_commitFailed = true;
         return false;
     }
+    m_commitFailed = false;
     m_dirty.clear();
     m_clearOnCommit = false;
     return true;
+}
+
+bool KeyValueStore::CommitWaiting() {
+    sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMs);
+    const bool ok = Commit();
+    sqlite3_busy_timeout(m_db.get(), kCommitBusyTimeoutMs);
+    return ok;
 }
 
 std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {

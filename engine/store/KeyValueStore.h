@@ -53,11 +53,13 @@ public:
         double floatValue = 0.0;
     };
 
-    // Opens or creates the store file (parent folders created). A damaged, unreadable or
-    // non-SQLite file is renamed aside to "<name>.damaged-YYYYmmdd-HHMMSS" (kept, never
-    // deleted), an error line is logged, and a fresh store is started. Returns nullptr only
-    // if even a fresh store cannot be created, or if another process holds the file locked
-    // (then the file is left alone), after logging why.
+    // Opens or creates the store file (parent folders created). A file SQLite calls
+    // corrupt or not a database, one that fails the integrity check, or another program's
+    // database is renamed aside to "<name>.damaged-YYYYmmdd-HHMMSS" (kept, never deleted),
+    // an error line is logged, and a fresh store is started. Returns nullptr, after an
+    // error line naming the file and the cause, and touching nothing, when the file is
+    // unreadable or read-only, its -wal/-shm companions cannot be opened, another process
+    // holds it locked, or not even a fresh store can be created.
     static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
 
     ~KeyValueStore();
@@ -80,10 +82,15 @@ public:
     void DeleteAll();
 
     // Writes every change since the last commit in one durable transaction. False (with a
-    // log line) if the write failed; the changes then stay pending for the next try.
+    // log line) if the write failed; the changes then stay pending for the next try. Never
+    // waits for a file another process holds busy; changes left by a failed commit are
+    // tried once more, with a wait, when the store closes.
     // Inside a Transaction scope it only notes that a commit is wanted (and returns true);
     // the outermost scope's end then writes everything at once.
     bool Commit();
+    // For callers off the frame (the prefs command, closing): like Commit, but waits up
+    // to a second for a file another process holds busy.
+    bool CommitWaiting();
     bool HasPendingChanges() const;
 
     // Groups the commits of one player action into one: every Commit() inside the scope
@@ -129,6 +136,7 @@ private:
     ValueMap m_values;
     std::set<std::string, std::less<>> m_dirty;  // keys set or deleted since the last commit
     bool m_clearOnCommit = false;                // DeleteAll since the last commit
+    bool m_commitFailed = false;                 // the last commit failed; retried at close
     int m_transactionDepth = 0;
     bool m_commitWanted = false;  // a Commit() was held back by an open Transaction
     long long m_commits = 0;      // commits that reached the disk

@@ -69,7 +69,7 @@ int Set(KeyValueStore& store, const std::string& key, const std::string& text, s
     } else {
         store.SetString(key, text);
     }
-    if (!store.Commit()) {
+    if (!store.CommitWaiting()) {
         err << "could not save " << store.File().string() << '\n';
         return 1;
     }

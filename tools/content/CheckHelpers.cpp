@@ -9,29 +9,18 @@
 
 namespace reel::checks {
 
-std::string Normalized(const std::string& text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-    std::string out = text.substr(b, e - b);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string Normalized(const std::string& text) { return catalogue::Normalized(text); }
 
-bool IsBlank(const std::string& text) { return Normalized(text).empty(); }
+bool IsBlank(const std::string& text) { return catalogue::IsBlank(text); }
 
 bool IsHexColor(const std::string& text) {
     static const std::regex pattern("#[0-9A-Fa-f]{6}");
     return std::regex_match(text, pattern);
 }
 
-bool IsFileName(const std::string& name) {
-    if (name.empty() || name.size() > kMaxFileName) return false;
-    return std::all_of(name.begin(), name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; });
-}
+bool IsFileName(const std::string& name) { return catalogue::IsFileName(name); }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) { return catalogue::Quoted(text); }
 
 std::string TextPosition(const std::string& text, std::size_t byte) {
     const std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/CatalogueRules.h"
 #include "tools/content/Validator.h"
 
 // Small pieces every content check uses: text comparison the way a player reads it,
@@ -16,9 +17,10 @@ namespace reel::checks {
 using nlohmann::json;
 
 // Picture and asset names become file names on the device and parts of download URLs.
-inline constexpr std::size_t kMaxFileName = 64;
+inline constexpr std::size_t kMaxFileName = catalogue::kMaxFileName;
 
-// Case and outer spaces do not make two titles (or names) differ.
+// Case and outer spaces do not make two titles (or names) differ. (The game's own rules,
+// shared with it.)
 std::string Normalized(const std::string& text);
 bool IsBlank(const std::string& text);
 bool IsHexColor(const std::string& text);

@@ -20,19 +20,7 @@ void Name(QuestionRecord& r, RecordNaming naming) {
 }
 
 void CheckAnswers(const QuestionRecord& r, const RecordReport& report) {
-    const auto& answers = r.item.Answer;
-    const int count = static_cast<int>(answers.size());
-    if (count < kMinAnswers || count > kMaxAnswers)
-        report(r, "has " + std::to_string(count) + (count == 1 ? " answer" : " answers") + "; a question takes " +
-                      std::to_string(kMinAnswers) + " to " + std::to_string(kMaxAnswers));
-    std::set<std::string> seen;
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        if (IsBlank(answers[i])) {
-            report(r, "answer " + std::to_string(i + 1) + " is empty");
-            continue;
-        }
-        if (!seen.insert(Normalized(answers[i])).second) report(r, "answer " + Quoted(answers[i]) + " appears twice");
-    }
+    catalogue::CheckAnswers(r.item.Answer, [&](const std::string& rule) { report(r, rule); });
 }
 
 void CheckPicture(const QuestionRecord& r, bool hasPicture, const ValidateOptions& options,
@@ -42,9 +30,7 @@ void CheckPicture(const QuestionRecord& r, bool hasPicture, const ValidateOption
         if (hasPicture) report(r, "has a Picture but no ImageTips to name it");
         return;
     }
-    if (!IsFileName(name))
-        report(r, "ImageTips " + Quoted(name) + " may only hold letters, digits, '-' and '_' (at most " +
-                      std::to_string(kMaxFileName) + ")");
+    catalogue::CheckPictureName(name, [&](const std::string& rule) { report(r, rule); });
     if (!r.picture) {
         report(r, "ImageTips " + Quoted(name) + " has no Picture to draw");
         return;
@@ -134,7 +120,7 @@ QuestionRecord ReadQuestionRecord(const json& j, std::size_t index, RecordNaming
 
     r.complete = shape.empty();
     for (const std::string& rule : shape) report(r, rule);
-    if (haveTips && IsBlank(r.item.Tips)) report(r, "Tips is empty");
+    if (haveTips) catalogue::CheckTips(r.item.Tips, [&](const std::string& rule) { report(r, rule); });
     if (haveAnswers) CheckAnswers(r, report);
     if (haveImage && havePicture) CheckPicture(r, j.contains("Picture"), options, report);
     return r;

@@ -118,43 +118,13 @@ private:
     // Levels 1..4 per chapter, orders 1..3 per level, ascending, chapters matching the file.
     void CheckStructure(const ParsedFile& file) {
         if (!file.readable) return;
-        std::map<int, std::set<int>> orders;  // level -> orders seen
-        const QuestionRecord* previous = nullptr;
-        for (const QuestionRecord& r : file.records) {
-            if (r.chapter && *r.chapter != file.number)
-                Report(file, r,
-                       "Chapter " + std::to_string(*r.chapter) + " does not match the file (chapter " +
-                           std::to_string(file.number) + ")");
-            if (r.level && (*r.level < 1 || *r.level > kLevelsPerChapter))
-                Report(file, r,
-                       "Level " + std::to_string(*r.level) + " is outside 1.." + std::to_string(kLevelsPerChapter));
-            if (r.order && (*r.order < 1 || *r.order > kOrdersPerLevel))
-                Report(file, r,
-                       "Order " + std::to_string(*r.order) + " is outside 1.." + std::to_string(kOrdersPerLevel));
-            if (!r.level || !r.order) continue;
-            orders[*r.level].insert(*r.order);
-            if (previous) {
-                const auto key = std::pair(*r.level, *r.order);
-                const auto before = std::pair(*previous->level, *previous->order);
-                if (key == before)
-                    Report(file, r, "repeats the level and order of the record before it");
-                else if (key < before)
-                    Report(file, r,
-                           "comes after level " + std::to_string(before.first) + " order " +
-                               std::to_string(before.second) + "; records must ascend by chapter, level, order");
-            }
-            previous = &r;
-        }
-        for (int level = 1; level <= kLevelsPerChapter; ++level) {
-            const auto it = orders.find(level);
-            if (it == orders.end()) {
-                Report(file, "", "chapter " + std::to_string(file.number) + " has no level " + std::to_string(level));
-                continue;
-            }
-            for (int order = 1; order <= kOrdersPerLevel; ++order)
-                if (!it->second.contains(order))
-                    Report(file, "", "level " + std::to_string(level) + " has no order " + std::to_string(order));
-        }
+        std::vector<catalogue::LadderPlace> places;
+        places.reserve(file.records.size());
+        for (const QuestionRecord& r : file.records) places.push_back({r.chapter, r.level, r.order});
+        catalogue::CheckChapterLadder(
+            file.number, places,
+            [&](std::size_t index, const std::string& rule) { Report(file, file.records[index], rule); },
+            [&](const std::string& rule) { Report(file, "", rule); });
     }
 
     // IDs counted over the whole catalogue, unique picture names, wrong answers that are

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/CatalogueRules.h"
 #include "core/LevelConfig.h"
 #include "engine/base/Math.h"
 
@@ -56,10 +57,10 @@ struct Validation {
     bool Ok() const { return problems.empty(); }
 };
 
-inline constexpr int kLevelsPerChapter = 4;
-inline constexpr int kOrdersPerLevel = 3;
-inline constexpr int kMinAnswers = 2;
-inline constexpr int kMaxAnswers = 4;
+inline constexpr int kLevelsPerChapter = catalogue::kLevelsPerChapter;
+inline constexpr int kOrdersPerLevel = catalogue::kOrdersPerLevel;
+inline constexpr int kMinAnswers = catalogue::kMinAnswers;
+inline constexpr int kMaxAnswers = catalogue::kMaxAnswers;
 inline constexpr int kMaxEmoji = 5;
 
 // "chapter03.json" for chapter 3.

@@ -18,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -314,6 +315,41 @@ TEST_F(KeyValueStoreTest, FailedCommitKeepsTheChangesPendingForTheNextTry) {
     EXPECT_EQ(OpenStore()->ToJson(), (nlohmann::json{{"name", "Ann"}}));
 }
 
+// A commit runs on the frame: when another process holds the file it fails at once
+// instead of waiting, and what it could not write still reaches the disk at close.
+TEST_F(KeyValueStoreTest, ABusyFileNeverHoldsUpACommit) {
+    auto store = OpenStore();
+    store->SetInt("answers", 0);
+    ASSERT_TRUE(store->Commit());
+    SqliteDb other = OpenRaw(StoreFile());
+    ExecRaw(other.get(), "BEGIN IMMEDIATE");
+
+    // With the old one-second wait these would take ten seconds at the least.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 10; ++i) {
+        store->SetInt("answers", i);
+        EXPECT_FALSE(store->Commit());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(store->HasPendingChanges());
+
+    ExecRaw(other.get(), "ROLLBACK");
+    store.reset();  // closing tries the failed changes once more
+    EXPECT_EQ(OpenStore()->GetInt("answers"), 10);
+
+    // Off the frame (the prefs command) a commit waits out a short hold.
+    store = OpenStore();
+    ExecRaw(other.get(), "BEGIN IMMEDIATE");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ExecRaw(other.get(), "ROLLBACK");
+    });
+    store->SetInt("answers", 11);
+    EXPECT_TRUE(store->CommitWaiting());
+    release.join();
+    EXPECT_FALSE(store->HasPendingChanges());
+}
+
 struct DamageCase {
     const char* name;
     std::function<void(const fs::path& file)> damage;
@@ -411,6 +447,64 @@ TEST_F(KeyValueStoreTest, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
         ASSERT_NE(store, nullptr);
         EXPECT_EQ(store->GetString("fresh"), "yes");
         EXPECT_EQ(AsideFiles(folder).size(), aside.size());
+    }
+}
+
+// A good store that cannot be used right now (its companions cannot be opened, it is
+// write-protected or unreadable) stops with the file and the cause named, and nothing
+// is moved, rewritten or started over.
+TEST_F(KeyValueStoreTest, AHealthyStoreThatCannotBeOpenedIsLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> block;
+        std::function<void(const fs::path& file)> unblock;
+        const char* cause;  // part of the log line
+        bool needsNonRoot;  // permissions do not stop root
+    };
+    const auto companionFolder = [](const char* suffix) {
+        return [suffix](const fs::path& file) { fs::create_directories(file.string() + suffix); };
+    };
+    const auto removeCompanion = [](const char* suffix) {
+        return [suffix](const fs::path& file) { fs::remove_all(file.string() + suffix); };
+    };
+    const auto mode = [](fs::perms perms) {
+        return [perms](const fs::path& file) { fs::permissions(file, perms); };
+    };
+    const std::vector<Case> cases = {
+        {"write-ahead log cannot be opened", companionFolder("-wal"), removeCompanion("-wal"), "", false},
+        {"read-only file", mode(fs::perms::owner_read), mode(fs::perms::owner_read | fs::perms::owner_write),
+         "read-only", true},
+        {"unreadable file", mode(fs::perms::none), mode(fs::perms::owner_read | fs::perms::owner_write), "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && geteuid() == 0) continue;
+        const fs::path file = m_temp.Path() / c.name / "prefs.db";
+        {
+            auto store = KeyValueStore::Open(file);
+            ASSERT_NE(store, nullptr);
+            store->SetInt("Diamond", 1234);
+            ASSERT_TRUE(store->Commit());
+        }
+        fs::remove(file.string() + "-shm");
+        fs::remove(file.string() + "-wal");
+        const std::string before = ReadBytes(file);
+        c.block(file);
+
+        ::testing::internal::CaptureStderr();
+        auto store = KeyValueStore::Open(file);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(store, nullptr);
+        EXPECT_NE(log.find(file.string()), std::string::npos) << log;
+        EXPECT_NE(log.find(c.cause), std::string::npos) << log;
+        EXPECT_EQ(log.find("damaged"), std::string::npos) << log;
+        EXPECT_TRUE(AsideFiles(file.parent_path()).empty());
+
+        c.unblock(file);
+        EXPECT_TRUE(ReadBytes(file) == before) << "the store file was changed";
+        store = KeyValueStore::Open(file);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("Diamond"), 1234);
     }
 }
 
