@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Validates the main film catalogue: content/main/chapter01.json ... chapter37.json.
+"""Validates the main film catalogue: content/main/chapter01.json ... chapter40.json.
 
 Run from anywhere:  python3 content/main/check_emoji.py [--partial]
   --partial   check only the chapters written so far (chapter01 up to the first
@@ -33,7 +33,7 @@ CHALLENGE = os.path.join(CONTENT, "challenge", "challenge.json")
 EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
 TEXT_FONT = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf"
 
-CHAPTERS = 37
+CHAPTERS = 40
 LEVELS = 4
 ORDERS = 3
 FIRST_CHAPTER_NAMES = 1          # chapter 1 pictures are "movie<ID+1>", later "new-movie-<ID+1>"
