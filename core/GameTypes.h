@@ -64,4 +64,15 @@ struct GoodsInfo {
     std::string ProductID;
 };
 
+// A reward of tasks, the gift track and the challenge boxes: a fixed Count, or when
+// not Fixed a random amount from Count to MaxCount.
+struct TaskRewardItem {
+    int ID = 0;  // a PropType value (4001: task stars)
+    int Count = 0;
+    int MaxCount = 0;
+    bool Fixed = true;
+
+    friend bool operator==(const TaskRewardItem&, const TaskRewardItem&) = default;
+};
+
 }  // namespace reel

@@ -1,11 +1,12 @@
 #include <string>
 #include <vector>
 
+#include "challenge/ChallengeManager.h"
 #include "engine/app/App.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "game/demo/DemoScene.h"
-#include "home/GameObjects.h"
+#include "core/GameObjects.h"
 #include "home/StartManager.h"
 #include "level/MainManager.h"
 #include "services/SdkManager.h"
@@ -18,12 +19,14 @@ void SetUpGame(engine::Engine& engine, const engine::CommandLine& cli) {
     reel::SdkManager::Instance().SetAdsMode(ads);
     const reel::LaunchOptions options{cli.contentUrl, cli.dev};
 
+    // The services and the long-lived objects come first, so that no scene builds a
+    // screen before the text table, the store and the audio are there.
+    reel::CreateLongLivedObjects(options);
+    // Prepared only when the language in force has the challenge.
+    reel::ChallengeManager::Create()->Init();
     engine.Scenes().Register("Start", [options] { return std::make_unique<reel::StartManager>(options); });
     engine.Scenes().Register("Main", [] { return std::make_unique<reel::MainManager>(); });
     reel::RegisterDemoScene(engine);
-    // The home screen starts the services and the long-lived objects itself; a run
-    // that starts elsewhere (for testing) gets them here.
-    if (!cli.scene.empty() && cli.scene != "Start") reel::CreateLongLivedObjects(options);
 }
 
 }  // namespace

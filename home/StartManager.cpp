@@ -13,19 +13,19 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
-#include "home/dialogs/DialogWidgets.h"
-#include "home/dialogs/LoadingDialog.h"
-#include "home/dialogs/QuitDialog.h"
-#include "home/dialogs/TestDialog.h"
-#include "home/dialogs/TipsDialog.h"
-#include "home/dialogs/TipsFloatDialog.h"
-#include "home/dialogs/UiLook.h"
-#include "level/GameHead.h"
+#include "gameui/DialogWidgets.h"
+#include "gameui/LoadingDialog.h"
+#include "gameui/QuitDialog.h"
+#include "gameui/TestDialog.h"
+#include "gameui/TipsDialog.h"
+#include "gameui/TipsFloatDialog.h"
+#include "gameui/UiLook.h"
+#include "gameui/GameHead.h"
 #include "level/NoLevelDialog.h"
 #include "services/SdkManager.h"
-#include "services/screens/RewardDialog.h"
-#include "services/screens/RewardVideoDialog.h"
-#include "services/screens/ShopDialog.h"
+#include "shop/RewardDialog.h"
+#include "shop/RewardVideoDialog.h"
+#include "shop/ShopDialog.h"
 
 namespace reel {
 
@@ -134,6 +134,9 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     HomePart->SetVisible(false);
 
     m_gameHead = Add<GameHead>();
+    m_gameHead->SetOnShop([] {
+        if (ShopDialog::instance) ShopDialog::instance->Show();
+    });
     m_gameHead->SetOrder(8);
     m_gameHead->ShowLevelLabel(false);
 
@@ -154,8 +157,7 @@ StartManager::~StartManager() {
 
 void StartManager::OnCreated() {
     instance = this;
-    LogDebug("StartManager", "start-up 1: home controller created, starting the services");
-    StartServices(m_options);
+    LogDebug("StartManager", "start-up 1: home controller created");
 }
 
 void StartManager::OnShown() {
@@ -179,8 +181,7 @@ void StartManager::OnFrame(double) {
 }
 
 void StartManager::Init() {
-    LogDebug("StartManager", "start-up 2: player data store, language, audio");
-    CreateLongLivedObjects(m_options);
+    LogDebug("StartManager", "start-up 2: the home panel takes its words");
     // The logo's words come with the language.
     for (Node* part : {LoadingPart, HomePart}) {
         if (auto* reel = part->FindAs<Label>("ImgLogo/TextReel"))

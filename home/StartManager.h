@@ -2,7 +2,7 @@
 
 #include "core/EnumEventSystem.h"
 #include "engine/ui/Node.h"
-#include "home/GameObjects.h"
+#include "core/GameObjects.h"
 
 namespace engine {
 class Button;

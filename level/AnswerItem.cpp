@@ -9,7 +9,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "level/AnswerBoard.h"
-#include "level/GameHead.h"
+#include "gameui/GameHead.h"
 #include "level/GuideManager.h"
 #include "level/MainManager.h"
 #include "level/NoPropDialog.h"
@@ -17,7 +17,7 @@
 #include "level/RightDiamond.h"
 #include "level/TimeCount.h"
 #include "services/SdkManager.h"
-#include "services/screens/ShopDialog.h"
+#include "shop/ShopDialog.h"
 
 namespace reel {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/ui/Node.h"
-#include "level/LevelLook.h"
+#include "gameui/LevelLook.h"
 
 namespace engine {
 class Button;

@@ -8,7 +8,7 @@
 #include "engine/ui/Particles.h"
 #include "level/AnswerBoard.h"
 #include "level/GuideManager.h"
-#include "level/LevelLook.h"
+#include "gameui/LevelLook.h"
 #include "level/MainManager.h"
 #include "level/TimeCount.h"
 #include "services/SdkManager.h"

@@ -8,7 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
-#include "home/dialogs/DialogWidgets.h"
+#include "gameui/DialogWidgets.h"
 #include "level/LevelCompleteDialog.h"
 #include "level/LevelResults.h"
 #include "level/MainManager.h"

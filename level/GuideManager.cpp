@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
-#include "home/dialogs/UiLook.h"
+#include "gameui/UiLook.h"
 #include "services/SdkManager.h"
 
 namespace reel {

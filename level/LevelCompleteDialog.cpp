@@ -11,8 +11,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Particles.h"
-#include "home/dialogs/DialogWidgets.h"
-#include "home/dialogs/UiLook.h"
+#include "gameui/DialogWidgets.h"
+#include "gameui/UiLook.h"
 #include "level/LevelResults.h"
 #include "services/SdkManager.h"
 
@@ -26,18 +26,6 @@ namespace {
 constexpr Vec2 kCard{620, 860};
 constexpr float kPiece = 120;
 }  // namespace
-
-void ScaleIn(Node& item, double delay, std::function<void()> then) {
-    item.SetVisible(true);
-    item.SetScale(0.0f);
-    Tween seq = Tween::Sequence()
-                    .AppendInterval(delay)
-                    .Append(ScaleTo(item, 1.2f, 0.4))
-                    .Append(ScaleTo(item, 1.0f, 0.1))
-                    .SetGuard(item.LifeToken());
-    if (then) seq.AppendCallback(std::move(then));
-    Play(seq);
-}
 
 LevelCompleteDialog::LevelCompleteDialog() : DialogBase("LevelCompleteDialog") {
     instance = this;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "home/dialogs/DialogBase.h"
+#include "gameui/DialogBase.h"
 
 namespace engine {
 class Button;
@@ -35,8 +35,5 @@ private:
     engine::Button* m_btNext;
     engine::Particles* m_particle;
 };
-
-// Scales a dialog item in: from 0 after `delay` to 1.2 in 0.4 s, then to 1 in 0.1 s.
-void ScaleIn(engine::Node& item, double delay, std::function<void()> then = {});
 
 }  // namespace reel

@@ -4,15 +4,15 @@
 #include "engine/base/Log.h"
 #include "engine/tween/Routines.h"
 #include "engine/ui/Panel.h"
-#include "home/dialogs/NetworkPanel.h"
-#include "services/screens/FreeDiamondDialog.h"
-#include "services/screens/RewardDialog.h"
-#include "services/screens/RewardVideoDialog.h"
-#include "services/screens/ShopDialog.h"
+#include "gameui/NetworkPanel.h"
+#include "shop/FreeDiamondDialog.h"
+#include "shop/RewardDialog.h"
+#include "shop/RewardVideoDialog.h"
+#include "shop/ShopDialog.h"
 #include "level/AnswerBoard.h"
-#include "level/GameHead.h"
+#include "gameui/GameHead.h"
 #include "level/GuideManager.h"
-#include "level/LevelLook.h"
+#include "gameui/LevelLook.h"
 #include "level/LevelResults.h"
 #include "level/NoLevelDialog.h"
 #include "level/NoPropDialog.h"
@@ -49,6 +49,9 @@ MainManager::MainManager() : Node("Main") {
     m_timeCount->SetPosition({262, 452});
     m_propButtons = Add<PropButtons>();
     m_gameHead = Add<GameHead>();
+    m_gameHead->SetOnShop([] {
+        if (ShopDialog::instance) ShopDialog::instance->Show();
+    });
     m_gameHead->SetOrder(8);
     m_rightDiamond = Add<RightDiamond>();
     m_dialogNoProp = Add<NoPropDialog>();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/dialogs/DialogBase.h"
+#include "gameui/DialogBase.h"
 
 namespace engine {
 class Button;

@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
-#include "home/dialogs/DialogWidgets.h"
+#include "gameui/DialogWidgets.h"
 #include "level/TimeCount.h"
 
 namespace reel {

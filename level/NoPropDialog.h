@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "home/dialogs/DialogBase.h"
+#include "gameui/DialogBase.h"
 
 namespace engine {
 class Label;

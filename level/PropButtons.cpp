@@ -9,10 +9,10 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Particles.h"
-#include "home/dialogs/UiLook.h"
+#include "gameui/UiLook.h"
 #include "level/BtProp.h"
 #include "services/SdkManager.h"
-#include "services/screens/FreeDiamondDialog.h"
+#include "shop/FreeDiamondDialog.h"
 #include "level/GuideManager.h"
 #include "level/MainManager.h"
 

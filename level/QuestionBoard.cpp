@@ -10,7 +10,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "level/GuideManager.h"
-#include "level/LevelLook.h"
+#include "gameui/LevelLook.h"
 #include "level/MainManager.h"
 #include "level/ShowImagePanel.h"
 

@@ -4,9 +4,9 @@
 #include "engine/scene/NodeTweens.h"
 #include "engine/tween/Routines.h"
 #include "engine/ui/Label.h"
-#include "level/GameHead.h"
-#include "level/GoldFly.h"
-#include "level/LevelLook.h"
+#include "gameui/GameHead.h"
+#include "gameui/GoldFly.h"
+#include "gameui/LevelLook.h"
 
 namespace reel {
 

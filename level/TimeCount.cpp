@@ -9,13 +9,13 @@
 #include "engine/scene/NodeTweens.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
-#include "level/GameHead.h"
+#include "gameui/GameHead.h"
 #include "level/GuideManager.h"
-#include "level/LevelLook.h"
+#include "gameui/LevelLook.h"
 #include "level/MainManager.h"
 #include "level/SecondsCountdown.h"
 #include "services/SdkManager.h"
-#include "services/screens/ShopDialog.h"
+#include "shop/ShopDialog.h"
 
 namespace reel {
 

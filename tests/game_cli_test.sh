@@ -72,5 +72,27 @@ check "the tap after the failure never ran" test "$("$game" prefs get DemoTaps -
 # Automation from standard input.
 check "automation over stdin" test "$(printf 'wait 0.1\nquit\nwait 1\n' | "$game" --headless --scene Demo --data-dir "$data" 2>/dev/null | wc -l)" = 2
 
+# The first home visit of a run: the dialogs built with the home screen have their words.
+cat >"$dir/first.rq" <<'SCRIPT'
+wait 3.2
+key Escape
+wait 0.8
+dump
+key Escape
+wait 0.8
+tap Start/GameHead/Container/BtShop
+wait 0.8
+dump
+SCRIPT
+check "first home visit runs" test "$(exit_code "$game" --headless --data-dir "$dir/first" --script "$dir/first.rq")" = 0
+check "quit dialog and shop have their words on the first visit" python3 -c "
+import json
+lines=[json.loads(l) for l in open('$dir/out').read().splitlines()]
+for dump, dialog in ((lines[3], 'Start/QuitDialog/'), (lines[8], 'Start/ShopDialog/')):
+    texts=[n['text'] for n in dump['nodes'] if n['path'].startswith(dialog) and n['visible'] and n.get('text')]
+    assert texts, dialog + ' shows no text'
+    assert not any('????' in t for t in texts), texts
+"
+
 echo "$passed passed, $failures failed"
 [ "$failures" = 0 ]

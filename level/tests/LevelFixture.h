@@ -22,7 +22,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
-#include "home/GameObjects.h"
+#include "core/GameObjects.h"
 #include "level/MainManager.h"
 #include "services/SdkManager.h"
 #include "services/TestVideoOverlay.h"

@@ -1,0 +1,105 @@
+#include "gameui/DialogWidgets.h"
+
+#include "engine/scene/NodeTweens.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "gameui/UiLook.h"
+
+namespace reel {
+
+using namespace engine;
+
+namespace {
+
+struct Face {
+    Color top;
+    Color bottom;
+    Color edge;  // a darker rim under the face, so the button reads as pressable
+};
+
+Face FaceOf(ButtonLook look) {
+    switch (look) {
+        case ButtonLook::Gold:
+            return {Color::Rgb(0xFFE082), Color::Rgb(0xF5A623), Color::Rgb(0xC7811A)};
+        case ButtonLook::Coral:
+            return {look::kRedTop, look::kRedBottom, Color::Rgb(0xA8283A)};
+        case ButtonLook::Mint:
+            break;
+    }
+    return {look::kMintTop, look::kMintBottom, Color::Rgb(0x16804F)};
+}
+
+}  // namespace
+
+void StyleCard(Panel& card) {
+    card.SetColor(look::kCream);
+    card.SetGradient(look::kCreamTop, look::kCreamBottom);
+    card.SetRadius(44);
+    card.SetBorder(Color::Rgb(0xFFFFFF, 0.9f), 4);
+    card.SetShadow(Panel::Shadow{Color::Rgb(0x000000, 0.5f), 26, {0, -12}});
+}
+
+Button* AddDialogButton(Node& parent, std::string name, std::string text, ButtonLook look, Vec2 size,
+                        Vec2 position, std::function<void()> onClick, std::string textName) {
+    const Face face = FaceOf(look);
+    const float radius = size.y * 0.5f;
+    auto* button = parent.Add<Button>(std::move(name), size);
+    button->SetPosition(position);
+    auto* rim = button->Add<Panel>("Rim", size, face.edge, radius);
+    rim->SetPosition({0, -6});
+    rim->SetShadow(Panel::Shadow{look::kShadow, 10, {0, -6}});
+    auto* top = button->Add<Panel>("Face", size, face.top, radius);
+    top->SetGradient(face.top, face.bottom);
+    top->SetBorder(Color::Rgb(0xFFFFFF, 0.35f), 3);
+    TextStyle style = look::Text(size.y * 0.42f, Color::White(), FontWeight::Black);
+    style.shadow = look::kShadow;
+    auto* label = button->Add<Label>(std::move(textName), std::move(text), style);
+    label->SetSize({size.x - 40, size.y - 12});
+    label->SetBestFit(20);
+    button->SetOnClick(std::move(onClick));
+    return button;
+}
+
+Button* AddDialogCloseButton(Node& parent, Vec2 position, std::function<void()> onClick, std::string name) {
+    constexpr float kSize = 76;
+    auto* button = parent.Add<Button>(std::move(name), Vec2{kSize, kSize});
+    button->SetPosition(position);
+    auto* face = button->Add<Panel>("Face", Vec2{kSize, kSize}, look::kCoral, kSize * 0.5f);
+    face->SetGradient(look::kRedTop, look::kRedBottom);
+    face->SetBorder(Color::White(), 4);
+    face->SetShadow(Panel::Shadow{look::kShadow, 8, {0, -4}});
+    // The "✕" drawn as two bars: the game's fonts have no such glyph.
+    for (const float angle : {45.0f, -45.0f}) {
+        auto* bar = button->Add<Panel>(angle > 0 ? "CrossA" : "CrossB", Vec2{38, 9}, Color::White(), 4.5f);
+        bar->SetRotation(angle);
+    }
+    button->SetOnClick(std::move(onClick));
+    return button;
+}
+
+Label* AddDialogText(Node& parent, std::string name, std::string text, Vec2 size, Vec2 position, float fontSize,
+                     FontWeight weight) {
+    auto* label = parent.Add<Label>(std::move(name), std::move(text), look::Text(fontSize, look::kInk, weight));
+    label->SetSize(size);
+    label->SetPosition(position);
+    label->SetBestFit(fontSize * 0.6f);
+    return label;
+}
+
+Label* ButtonText(const Button& button, const std::string& textName) { return button.FindAs<Label>(textName); }
+
+void ScaleIn(Node& item, double delay, std::function<void()> then) {
+    item.SetVisible(true);
+    item.SetScale(0.0f);
+    Tween seq = Tween::Sequence()
+                    .AppendInterval(delay)
+                    .Append(ScaleTo(item, 1.2f, 0.4))
+                    .Append(ScaleTo(item, 1.0f, 0.1))
+                    .SetGuard(item.LifeToken());
+    if (then) seq.AppendCallback(std::move(then));
+    Play(seq);
+}
+
+}  // namespace reel

@@ -1,0 +1,113 @@
+#include "gameui/GameHead.h"
+
+#include "core/AudioManager.h"
+#include "core/DataManager.h"
+#include "core/EnumEventSystem.h"
+#include "core/LanguageManager.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/NodeTweens.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "services/SdkManager.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Particles.h"
+#include "gameui/LevelLook.h"
+
+namespace reel {
+
+using namespace engine;
+
+GameHead* GameHead::instance = nullptr;
+
+namespace {
+constexpr float kRestY = 588;
+constexpr float kSlide = 120;
+}  // namespace
+
+GameHead::GameHead() : Node("GameHead") {
+    instance = this;
+    SetSize({720, 104});
+    m_container = Add<Node>("Container");
+    m_container->SetSize({720, 104});
+    // Out of view until Show slides it in.
+    m_container->SetPosition({0, kRestY + kSlide});
+
+    auto* btShop = m_container->Add<Button>("BtShop", Vec2{200, 64});
+    btShop->SetPosition({-240, 0});
+    btShop->SetOnClick([this] { OnClickBtDiamond(); });
+    auto* diamondPill = btShop->Add<Panel>("DiamondPill", Vec2{200, 64}, Color::Rgb(0x0D1424, 0.55f), 32);
+    diamondPill->SetBorder(Color::Rgb(0xFFFFFF, 0.15f), 2);
+    auto* icon = diamondPill->Add<Label>("DiamondImage", "💎", look::Text(44));
+    icon->SetSize({64, 64});
+    icon->SetPosition({-66, 2});
+    m_diamondImage = icon;
+    TextStyle balance = look::Text(36, look::kGold, FontWeight::Black);
+    balance.align = TextAlign::Left;
+    m_textDiamond = diamondPill->Add<Label>("TextDiamond", "0", balance);
+    m_textDiamond->SetSize({124, 60});
+    m_textDiamond->SetPosition({30, 0});
+
+    auto* levelPill = m_container->Add<Panel>("LevelPill", Vec2{220, 64}, Color::Rgb(0x0D1424, 0.55f), 32);
+    levelPill->SetBorder(Color::Rgb(0xFFFFFF, 0.15f), 2);
+    TextStyle level = look::Text(36, Color::White(), FontWeight::Black);
+    level.shadow = look::kShadow;
+    m_textLevel = levelPill->Add<Label>("TextLevel", "", level);
+    m_textLevel->SetSize({210, 60});
+    m_levelPill = levelPill;
+
+    m_particle = m_container->Add<Particles>("Particle");
+    m_particle->SetPosition({-306, 0});
+}
+
+GameHead::~GameHead() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameHead::Init() {
+    if (DataManager::instance) m_textDiamond->SetText(std::to_string(DataManager::instance->GetDiamond()));
+    EnumEventSystem::SendEvent(EnumEvent::Prop);
+}
+
+void GameHead::Show() {
+    m_container->SetPosition({0, kRestY + kSlide});
+    Play(MoveTo(*m_container, {0, kRestY}, 0.5).SetEase(Ease::OutCubic));
+}
+
+void GameHead::Hide() { Play(MoveTo(*m_container, {0, kRestY + kSlide}, 0.5).SetEase(Ease::InCubic)); }
+
+void GameHead::SetLevel() {
+    DataManager* dm = DataManager::instance;
+    if (!dm) return;
+    const LevelItem* first = dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), 1);
+    const int number = first ? first->ID / 3 + 1 : 1;
+    m_textLevel->SetText(TextById(0) + std::to_string(number));
+}
+
+void GameHead::ShowLevelLabel(bool show) { m_levelPill->SetVisible(show); }
+
+void GameHead::OnClickBtDiamond() {
+    if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Click);
+    const std::string& scene = Engine::Instance().Scenes().Current();
+    SdkManager::Instance().LogEvent(scene == "Start" ? "login:click:store" : scene == "Infinite" ? "limit:click:store"
+                                                                                                 : "level:click:store");
+    if (m_openShop) m_openShop();
+}
+
+void GameHead::SetParticleState(bool bPlay) {
+    if (!bPlay) return;
+    BurstSettings s;
+    s.count = 14;
+    s.speedMin = 80;
+    s.speedMax = 220;
+    s.lifetime = 0.5f;
+    s.gravity = 0;
+    s.sizeMin = 5;
+    s.sizeMax = 10;
+    s.colors = {look::kGold, Color::White(), look::kSky};
+    m_particle->Burst(s, Engine::Instance().GetRandom());
+}
+
+Vec2 GameHead::DiamondIconPosition() const { return m_diamondImage->WorldCenter(); }
+
+}  // namespace reel

@@ -1,0 +1,51 @@
+#include "gameui/LevelLook.h"
+
+namespace reel {
+namespace {
+
+using engine::Color;
+
+// Each theme: normal, between (pressed, turning), light (highlight), right, wrong.
+const ButtonTheme kThemes[] = {
+    {{{{Color::Rgb(0xFFFFFF), Color::Rgb(0xE9E2D3)},
+       {Color::Rgb(0xCFE3FF), Color::Rgb(0x9CC3F5)},
+       {Color::Rgb(0xFFF2A8), Color::Rgb(0xFFD54A)},
+       {Color::Rgb(0x5BE3A4), Color::Rgb(0x1FA36B)},
+       {Color::Rgb(0xFF8A80), Color::Rgb(0xD9364A)}}},
+     Color::Rgb(0xC9B98F)},
+    {{{{Color::Rgb(0xFFE0EC), Color::Rgb(0xF6B8CF)},
+       {Color::Rgb(0xE6D3FF), Color::Rgb(0xC3A6F5)},
+       {Color::Rgb(0xFFF2A8), Color::Rgb(0xFFD54A)},
+       {Color::Rgb(0x5BE3A4), Color::Rgb(0x1FA36B)},
+       {Color::Rgb(0xFF8A80), Color::Rgb(0xD9364A)}}},
+     Color::Rgb(0xD9819F)},
+    {{{{Color::Rgb(0xD8F6FF), Color::Rgb(0xA9E2F2)},
+       {Color::Rgb(0xCFE3FF), Color::Rgb(0x9CC3F5)},
+       {Color::Rgb(0xFFF2A8), Color::Rgb(0xFFD54A)},
+       {Color::Rgb(0x5BE3A4), Color::Rgb(0x1FA36B)},
+       {Color::Rgb(0xFF8A80), Color::Rgb(0xD9364A)}}},
+     Color::Rgb(0x6FB8CF)},
+};
+
+const Gradient kBackgrounds[] = {
+    {Color::Rgb(0x2B3F73), Color::Rgb(0x121A30)},
+    {Color::Rgb(0x5A2D6E), Color::Rgb(0x1E1030)},
+    {Color::Rgb(0x1D5C63), Color::Rgb(0x0C2226)},
+};
+
+}  // namespace
+
+const ButtonTheme& AnswerButtonTheme(int themeId) {
+    const int n = AnswerButtonThemeCount();
+    return kThemes[(themeId % n + n) % n];
+}
+
+int AnswerButtonThemeCount() { return static_cast<int>(std::size(kThemes)); }
+
+Gradient SceneBackground(int themeId) {
+    const int n = static_cast<int>(std::size(kBackgrounds));
+    return kBackgrounds[(themeId % n + n) % n];
+}
+
+
+}  // namespace reel
