@@ -170,9 +170,8 @@ def check_challenge(rep, emoji_chars, text_chars):
         if r["Diamond"] != 0:
             rep.error("ID %d: Diamond must be 0 (the challenge pays no diamonds)" % r["ID"])
         good.append(r)
-    keys_seen = [(r["Chapter"], r["Level"], r["Order"]) for r in good]
-    if keys_seen != sorted(keys_seen):
-        rep.error("records must ascend by (Chapter, Level, Order)")
+    # New questions are appended after the last one, whatever their class, so that the
+    # IDs and picture names already out stay put: only the order within a class counts.
     per_class = {c: [r for r in good if r["Level"] == c] for c in ANSWER_COUNTS}
     for c, rs in per_class.items():
         orders = [r["Order"] for r in rs]
