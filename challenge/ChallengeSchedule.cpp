@@ -1,5 +1,6 @@
 #include "challenge/ChallengeSchedule.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace reel {
@@ -20,6 +21,16 @@ double SecondOfDay(engine::TimePoint now) {
 
 int WholeSecondsUntil(engine::TimePoint now, int secondOfDay) {
     return static_cast<int>(static_cast<double>(secondOfDay) - SecondOfDay(now));
+}
+
+std::string FormatToTime(int seconds) {
+    seconds = std::max(seconds, 0);
+    const auto two = [](int n) { return (n <= 9 ? "0" : "") + std::to_string(n); };
+    int minutes = seconds / 60;
+    const int hours = minutes / 60;
+    if (hours > 0) minutes %= 60;
+    if (hours > 0) return two(hours) + ":" + two(minutes) + ":" + two(seconds % 60);
+    return two(minutes) + ":" + two(seconds % 60);
 }
 
 ChallengeStatus ChallengeStatusAt(engine::TimePoint now) {

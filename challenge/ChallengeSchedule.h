@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "challenge/ChallengeTypes.h"
 #include "engine/base/Clock.h"
 
@@ -16,6 +18,10 @@ inline constexpr int kWillSeconds = 3600;
 // Wall-clock seconds from now to the given time of day today, truncated toward zero;
 // negative once it has passed.
 int WholeSecondsUntil(engine::TimePoint now, int secondOfDay);
+
+// "mm:ss", or "hh:mm:ss" from one hour: 180 → "03:00", 3600 → "01:00:00". Negative
+// spans read as zero.
+std::string FormatToTime(int seconds);
 
 // The phase of the day at `now` (local time): Sunday is WEEK_DAY; on other days the
 // windows above decide, each start inclusive.

@@ -2,14 +2,18 @@
 #include <vector>
 
 #include "challenge/ChallengeManager.h"
+#include "core/GameObjects.h"
 #include "engine/app/App.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "game/demo/DemoScene.h"
-#include "core/GameObjects.h"
 #include "home/StartManager.h"
+#include "infinite/InfiniteModeScene.h"
 #include "level/MainManager.h"
+#include "rewards/LuckyWheelManager.h"
+#include "rewards/OnlineManager.h"
 #include "services/SdkManager.h"
+#include "tasks/TaskManager.h"
 
 namespace {
 
@@ -24,8 +28,13 @@ void SetUpGame(engine::Engine& engine, const engine::CommandLine& cli) {
     reel::CreateLongLivedObjects(options);
     // Prepared only when the language in force has the challenge.
     reel::ChallengeManager::Create()->Init();
+    // The day's tasks count from the first answer on.
+    reel::TaskManager::Create();
+    reel::LuckyWheelManager::Create();
+    reel::OnlineManager::Create();
     engine.Scenes().Register("Start", [options] { return std::make_unique<reel::StartManager>(options); });
     engine.Scenes().Register("Main", [] { return std::make_unique<reel::MainManager>(); });
+    engine.Scenes().Register("Infinite", [] { return std::make_unique<reel::InfiniteModeScene>(); });
     reel::RegisterDemoScene(engine);
 }
 

@@ -22,6 +22,7 @@
 #include "gameui/UiLook.h"
 #include "gameui/GameHead.h"
 #include "level/NoLevelDialog.h"
+#include "rewards/WheelButton.h"
 #include "services/SdkManager.h"
 #include "shop/RewardDialog.h"
 #include "shop/RewardVideoDialog.h"
@@ -129,9 +130,14 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     BtPlay = AddDialogButton(*m_playGroup, "BtPlay", "", ButtonLook::Gold, {440, 140}, {0, 0},
                              [this] { OnClickBtPlay(); });
     if (Label* text = ButtonText(*BtPlay)) text->SetFontSize(64);
+    BtInfiniteMode = AddDialogButton(*HomePart, "BtInfiniteMode", "", ButtonLook::Mint, {380, 100}, {0, -420},
+                                     [this] { OnClickBtInfiniteMode(); });
     TestButton = AddDialogButton(*HomePart, "TestButton", "🛠", ButtonLook::Coral, {90, 90}, {290, -380},
                                  [this] { OnClickBtTest(); });
     HomePart->SetVisible(false);
+
+    // The lucky wheel, beside the popcorn.
+    HomePart->Add<WheelButton>(Vec2{-265, 60})->FloatTip = [this](const std::string& tip) { FloatTips(tip); };
 
     m_gameHead = Add<GameHead>();
     m_gameHead->SetOnShop([] {
@@ -190,6 +196,7 @@ void StartManager::Init() {
     }
     LoadingPart->SetVisible(false);
     HomePart->SetVisible(false);
+    BtInfiniteMode->SetVisible(false);
     DataManager* dm = DataManager::instance;
     if (dm->GetMainToStart()) {
         LogDebug("StartManager", "start-up 3: back from play, the home panel at once");
@@ -229,6 +236,8 @@ void StartManager::ShowUI() {
     SetLevelText();
     if (DataManager::instance) DataManager::instance->LoadSpreader();
     LoadingPart->SetVisible(false);
+    if (Label* infinite = ButtonText(*BtInfiniteMode)) infinite->SetText("♾️ " + TextByKey("infinite_title"));
+    BtInfiniteMode->SetVisible(LanguageInfiniteEnabled());
     HomePart->SetVisible(true);
     m_gameHead->Show();
     EnumEventSystem::SendEvent(TaskEvent::TaskIconInit, 0);
@@ -265,6 +274,13 @@ void StartManager::OnClickBtPlay() {
              .Join(FadeTo(*m_playGroup, 0.0f, 0.4))
              .AppendCallback([] { Engine::Instance().Scenes().Load("Main"); })
              .SetGuard(LifeToken()));
+}
+
+void StartManager::OnClickBtInfiniteMode() {
+    SdkManager::Instance().LogEvent("limit:click:icon");
+    if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Click);
+    BtInfiniteMode->SetEnabled(false);
+    Engine::Instance().Scenes().Load("Infinite");
 }
 
 void StartManager::OnClickBtTest() { m_testDialog->Show(); }

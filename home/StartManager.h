@@ -35,6 +35,7 @@ public:
     const char* TypeName() const override { return "StartManager"; }
 
     void OnClickBtPlay();
+    void OnClickBtInfiniteMode();
     void OnClickBtTest();
     void FloatTips(const std::string& content);
     void OnLevelAssetLoaded(int key, const EventArgs& param);
@@ -74,6 +75,7 @@ private:
     engine::Image* LoadingImage;
     engine::Label* TextLevel;
     engine::Button* BtPlay;
+    engine::Button* BtInfiniteMode;
     engine::Node* m_playGroup;
     engine::Node* m_hero;
     engine::Button* TestButton;

@@ -21,6 +21,8 @@
 #include "level/RightDiamond.h"
 #include "level/ShowImagePanel.h"
 #include "level/TimeCount.h"
+#include "rewards/OnlineGiftButton.h"
+#include "rewards/OnlineManager.h"
 #include "services/SdkManager.h"
 
 namespace reel {
@@ -49,6 +51,8 @@ MainManager::MainManager() : Node("Main") {
     m_timeCount->SetPosition({262, 452});
     m_propButtons = Add<PropButtons>();
     m_gameHead = Add<GameHead>();
+    // Play-time gifts, at the head bar's right end.
+    Add<OnlineGiftButton>(Vec2{290, 585})->SetOrder(9);
     m_gameHead->SetOnShop([] {
         if (ShopDialog::instance) ShopDialog::instance->Show();
     });
@@ -103,6 +107,7 @@ void MainManager::OnFrame(double) {
 
 void MainManager::StartScreen() {
     DataManager* dm = DataManager::instance;
+    if (OnlineManager::instance) OnlineManager::instance->StartAddOnlineTime();
     IsGuide = !dm->GetGuideNormal() && dm->GetCurrentChapter() == 1;
     m_gameHead->Init();
     m_gameHead->Show();

@@ -94,5 +94,25 @@ for dump, dialog in ((lines[3], 'Start/QuitDialog/'), (lines[8], 'Start/ShopDial
     assert not any('????' in t for t in texts), texts
 "
 
+# The lucky wheel: a free spin stops on its prize, which collect pays once.
+cat >"$dir/wheel.rq" <<'SCRIPT'
+wait 3.3
+tap Start/HomePart/WheelButton/BtWheel
+wait 8.6
+expect Start/HomePart/WheelButton/LuckyWheelDialog/BackImage/CollectButton visible true
+tap Start/HomePart/WheelButton/LuckyWheelDialog/BackImage/CollectButton
+wait 1.5
+expect Start/HomePart/WheelButton/LuckyWheelDialog visible false
+prefs
+SCRIPT
+check "wheel spin runs" test "$(exit_code "$game" --headless --data-dir "$dir/wheel" --script "$dir/wheel.rq")" = 0
+check "the spin is spent and its prize paid" python3 -c "
+import json
+prefs=json.loads(open('$dir/out').read().splitlines()[-1])['prefs']
+assert prefs['lunckywheelstate']==1, prefs.get('lunckywheelstate')
+gained=prefs.get('Diamond',500)-500 + prefs.get('PropHint',1)-1 + prefs.get('PropTime',1)-1 + prefs.get('PropDeleteAnswer',1)-1
+assert gained>0, gained
+"
+
 echo "$passed passed, $failures failed"
 [ "$failures" = 0 ]

@@ -261,6 +261,23 @@ BuildReport BuildContent(const BuildOptions& options) {
         if (ec) report.errors.push_back("cannot read " + configDir.string() + ": " + ec.message());
     }
 
+    // Task tiers, the gift track and the reward ladders travel unchanged, beside the
+    // other configuration files.
+    for (const char* folder : {"tasks", "rewards"}) {
+        const fs::path dir = options.contentDir / folder;
+        if (!fs::is_directory(dir, ec)) continue;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+            const auto bytes = engine::ReadFileBytes(it->path());
+            if (!bytes) {
+                report.errors.push_back("cannot read " + it->path().string());
+                continue;
+            }
+            files.Write(assets / "config" / it->path().filename(), *bytes);
+        }
+        if (ec) report.errors.push_back("cannot read " + dir.string() + ": " + ec.message());
+    }
+
     // Files whose content went away (a removed question, a renamed list) go too; not after a
     // failure, which would take a good old file with it.
     const bool clean = report.errors.empty() && files.Errors().empty();

@@ -1,0 +1,246 @@
+// The lobby, the rankings and the reward box, played through the driver on the
+// packaged content with the clock pinned.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "challenge/ChallengeBoxDialog.h"
+#include "challenge/ChallengeDialog.h"
+#include "challenge/ChallengeManager.h"
+#include "challenge/ChallengeRankDialog.h"
+#include "core/DataManager.h"
+#include "core/EnumEventSystem.h"
+#include "core/GameObjects.h"
+#include "engine/app/AutomationDriver.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/KeyValueStore.h"
+#include "gameui/GameHead.h"
+#include "gameui/TipsFloatDialog.h"
+#include "services/SdkManager.h"
+
+namespace reel {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// The home screen as far as the lobby needs it.
+class LobbyScene : public engine::Node {
+public:
+    LobbyScene() : Node("Start") {
+        SetSize({720, 1280});
+        head = Add<GameHead>();
+        lobby = Add<ChallengeDialog>();
+    }
+    void OnCreated() override {
+        head->Init();
+        head->Show();
+    }
+    GameHead* head;
+    ChallengeDialog* lobby;
+};
+
+class ChallengeLobbyTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        m_driver.reset();
+        m_engine.reset();
+        EnumEventSystem::Instance().OnRecycled();
+        fs::remove_all(m_dir);
+    }
+
+    void Start(const char* now) {
+        m_dir = fs::temp_directory_path() / ("rq-lobby-" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        engine::EngineOptions options;
+        options.headless = true;
+        options.audio = false;
+        options.assetsDir = REEL_ASSETS_DIR;
+        options.dataDir = m_dir / "data";
+        options.seed = 5;
+        options.offline = true;
+        options.now = engine::ParseLocalIso(now);
+        m_engine = engine::Engine::Create(options);
+        ASSERT_TRUE(m_engine);
+        EnumEventSystem::Instance().OnRecycled();
+        SdkManager::Instance().ResetForTesting();
+        SdkManager::Instance().SetAdsMode(AdsMode::Fill);
+        CreateLongLivedObjects({"file://" + (m_dir / "no-content").string(), false});
+        ASSERT_TRUE(ChallengeManager::Create()->Init());
+        m_engine->Scenes().Register("Start", [] { return std::make_unique<LobbyScene>(); });
+        m_engine->Scenes().Register("Challenge", [] { return std::make_unique<engine::Node>("Challenge"); });
+        m_engine->Scenes().Load("Start");
+        engine::Engine* e = m_engine.get();
+        m_driver = std::make_unique<engine::AutomationDriver>(*e, [e](double s) {
+            for (long i = 0; i < static_cast<long>(std::ceil(s * 60 - 1e-9)); ++i) e->Step(1.0 / 60);
+        });
+        Run("wait 0.5");
+    }
+
+    json Run(const std::string& line) {
+        json reply = m_driver->Execute(line);
+        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
+        return reply;
+    }
+    json Try(const std::string& line) { return m_driver->Execute(line); }
+    std::string Text(const std::string& path) { return Run("find " + path)["node"]["text"].get<std::string>(); }
+    bool Shown(const std::string& path) { return Run("find " + path)["node"]["visible"].get<bool>(); }
+    ChallengeDialog& Lobby() { return *ChallengeDialog::instance; }
+    ChallengeManager& M() { return *ChallengeManager::instance; }
+    void Open() {
+        Lobby().Show(false);
+        Run("wait 0.7");
+    }
+    // Screenshots for looking at: REEL_CHALLENGE_SHOTS=<folder>.
+    void Shot(const std::string& name) {
+        if (const char* dir = std::getenv("REEL_CHALLENGE_SHOTS")) Run("screenshot " + std::string(dir) + "/" + name + ".png");
+    }
+
+    static constexpr const char* kLobby = "Start/ChallengeDialog/BackImage/";
+    static constexpr const char* kRank = "Start/ChallengeDialog/ChallengeRankDialog/BackImage/";
+    fs::path m_dir;
+    std::unique_ptr<engine::Engine> m_engine;
+    std::unique_ptr<engine::AutomationDriver> m_driver;
+};
+
+TEST_F(ChallengeLobbyTest, BeforeTheRoundACountdownAndASoonButton) {
+    Start("2026-12-22T07:30:00");  // a Tuesday
+    Open();
+    Shot("lobby-before");
+    const std::string first = Text(std::string(kLobby) + "Round1/RemainText1");
+    EXPECT_EQ(first.rfind("Starts in 29:5", 0), 0u) << first;
+    EXPECT_EQ(Text(std::string(kLobby) + "Round2/RemainText2"), "");
+    EXPECT_FALSE(Shown(std::string(kLobby) + "Round1/PlayButton1"));
+    EXPECT_EQ(Text(std::string(kLobby) + "HeartPill/HeartText"), "X3");
+    Run("wait 2");
+    const std::string later = Text(std::string(kLobby) + "Round1/RemainText1");
+    EXPECT_EQ(later.rfind("Starts in 29:5", 0), 0u) << later;
+    EXPECT_LT(later, first) << "the countdown refreshes each second";
+    Run("tap " + std::string(kLobby) + "Round2/SoonButton2");
+    Run("wait 0.4");
+    EXPECT_EQ(Text("Start/ChallengeDialog/TipsFloatDialog/TipImage/TipText"),
+              "The Challenge will start soon,Please wait a moment!");
+}
+
+TEST_F(ChallengeLobbyTest, PlayOnceADayAndAHeartForAVideo) {
+    Start("2026-12-21T09:00:00");  // Monday, round 1 open
+    M().CheckReset();
+    M().SetCurrentHeart(0);
+    Open();
+    EXPECT_EQ(Text(std::string(kLobby) + "Round1/RemainText1"), "It's going on.");
+    Run("tap " + std::string(kLobby) + "Round1/PlayButton1");
+    Run("wait 0.4");
+    EXPECT_EQ(Text("Start/ChallengeDialog/TipsFloatDialog/TipImage/TipText"), "Please to get more heart for join.");
+    EXPECT_EQ(M().GetCurrentFirst(), -1) << "no heart, no round";
+
+    Run("tap " + std::string(kLobby) + "BtMore");
+    Run("expect TestVideo visible true");
+    Run("wait 5.2");
+    Run("wait 0.8");
+    EXPECT_EQ(Text(std::string(kLobby) + "HeartPill/HeartText"), "X1");
+    Shot("lobby-open");
+
+    Run("tap " + std::string(kLobby) + "Round1/PlayButton1");
+    Run("wait 0.2");
+    EXPECT_EQ(Run("dump")["scene"], "Challenge");
+    EXPECT_EQ(M().GetCurrentFirst(), 0);
+    EXPECT_EQ(M().Mode, ChallengeMode::First);
+    EXPECT_FALSE(M().CurrentLevelItem.Answer.empty()) << "the first question is drawn";
+
+    // Back home: the round has been entered today; its button says so and stays shut.
+    M().BackToStart();
+    Run("wait 0.5");
+    Open();
+    EXPECT_EQ(Text(std::string(kLobby) + "Round1/PlayButton1/Text"), "✓ Played");
+    EXPECT_FALSE(Try("tap " + std::string(kLobby) + "Round1/PlayButton1")["ok"]) << "a round is entered once a day";
+    EXPECT_EQ(Run("dump")["scene"], "Start");
+}
+
+TEST_F(ChallengeLobbyTest, TodaysRankingWithThePlayersOwnRowAndTheDailyClaim) {
+    Start("2026-12-22T09:00:00");
+    M().CheckReset();
+    M().SetCurrentFirst(40);  // a round 1 of 40 points
+    Run("clock 2026-12-22T12:00:00");
+    Open();
+    Run("tap " + std::string(kLobby) + "BtRank");
+    Run("wait 0.7");
+    Shot("rank-today");
+    EXPECT_EQ(Text(std::string(kRank) + "BtToday/TextToday"), "TODAY-ROUND1");
+    EXPECT_EQ(Text(std::string(kRank) + "TextDay"), "Tuesday");
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(Text(std::string(kRank) + "ScrollView/RankItem" + std::to_string(i) + "/TextRank").empty(), i <= 3);
+    // Forty points is far below the rivals: the player's own row with an estimate.
+    EXPECT_TRUE(Shown(std::string(kRank) + "MineBack"));
+    const std::string mine = Text(std::string(kRank) + "MineBack/MineRankItem/TextRank");
+    EXPECT_EQ(mine.back(), '+') << mine;
+
+    // The week tab.
+    Run("tap " + std::string(kRank) + "BtWeek");
+    Run("wait 0.2");
+    EXPECT_EQ(Text(std::string(kRank) + "BtWeek/TextWeek"), "THIS WEEK");
+    Shot("rank-week");
+
+    // A winning day: claimed from 23:30, once.
+    Run("tap " + std::string(kRank) + "BtBack");
+    M().SetCurrentNext(2000);
+    Run("clock 2026-12-22T23:45:00");
+    Run("wait 1.1");
+    Run("tap " + std::string(kLobby) + "BtRank");
+    Run("wait 0.7");
+    const std::string gift = std::string(kRank) + "ScrollView/RankItem1/GiftButton";
+    EXPECT_EQ(Text(std::string(kRank) + "ScrollView/RankItem1/TextNick"), "You");
+    EXPECT_EQ(Text(gift + "/ClaimFrame/TextClaim"), "Claim!");
+    Shot("rank-claim");
+    const int before = DataManager::instance->GetDiamond();
+    Run("tap " + gift);
+    Run("wait 1.2");
+    EXPECT_EQ(DataManager::instance->GetDiamond(), before + 100);
+    EXPECT_EQ(M().GetDayRankGot(), 1);
+    EXPECT_FALSE(Try("tap " + gift)["ok"]);
+    Run("tap " + std::string(kRank) + "BtBack");
+    Run("tap " + std::string(kLobby) + "BtRank");
+    Run("wait 0.7");
+    EXPECT_FALSE(Shown(std::string(kRank) + "ScrollView/RankItem1/GiftButton/ClaimFrame")) << "claimed once a day";
+    EXPECT_EQ(DataManager::instance->GetDiamond(), before + 100);
+}
+
+TEST_F(ChallengeLobbyTest, SundayTopThreeOpensItsBoxAndTakesOneItem) {
+    Start("2026-12-26T12:00:00");  // Saturday
+    M().CheckReset();
+    M().SetCurrentFirst(3000);
+    Run("clock 2026-12-27T10:00:00");  // Sunday: the week is completed and rewarded
+    Open();
+    EXPECT_EQ(M().status, ChallengeStatus::WEEK_DAY);
+    const int before = DataManager::instance->GetDiamond();
+    Run("tap " + std::string(kLobby) + "BtRank");
+    Run("wait 0.7");
+    EXPECT_EQ(Text(std::string(kRank) + "BtWeek/TextWeek"), "THIS WEEK");
+    EXPECT_EQ(M().GetMinePlayer().Rank, 1);
+    Run("wait 1.5");  // the box opens by itself after a second and flies in
+    const std::string box = "Start/ChallengeDialog/ChallengeRankDialog/ChallengeBoxDialog/BackImage/";
+    EXPECT_TRUE(Shown("Start/ChallengeDialog/ChallengeRankDialog/ChallengeBoxDialog"));
+    EXPECT_EQ(M().GetWeekRankGot(), 1) << "the claim is recorded before the box opens";
+    Shot("box-closed");
+    Run("tap " + box + "ImageBox");
+    Run("wait 0.8");
+    Shot("box-open");
+    // The centre is the box's diamonds; one tap to the right shows the hints, and back.
+    EXPECT_EQ(Text(box + "RewardListGO/RewardItem2/Tile/TextNum"), "x300");
+    Run("tap " + box + "RewardListGO/RewardItem3");
+    Run("wait 0.5");
+    Run("tap " + box + "RewardListGO/RewardItem2");  // now the left neighbour: diamonds again
+    Run("wait 0.5");
+    Run("tap " + box + "BtConfirm");
+    EXPECT_FALSE(Try("tap " + box + "BtConfirm")["ok"]) << "a second press grants nothing more";
+    Run("wait 2.2");
+    EXPECT_EQ(DataManager::instance->GetDiamond(), before + 300);
+    EXPECT_FALSE(Shown("Start/ChallengeDialog/ChallengeRankDialog/ChallengeBoxDialog"));
+}
+
+}  // namespace
+}  // namespace reel
