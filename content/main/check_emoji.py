@@ -169,7 +169,14 @@ def check_shape(rep, chapters):
             continue
         for i, r in enumerate(items):
             level, order = i // ORDERS + 1, i % ORDERS + 1
-            if not isinstance(r, dict) or list(r.keys()) != RECORD_KEYS:
+            # A question may end with how hard it is, a whole number 1 to 10.
+            keys = list(r.keys()) if isinstance(r, dict) else []
+            if keys[-1:] == ["Difficulty"]:
+                keys = keys[:-1]
+                d = r["Difficulty"]
+                if not isinstance(d, int) or isinstance(d, bool) or not 1 <= d <= 10:
+                    rep.error("%s record %d: Difficulty %r must be a whole number 1 to 10" % (where, i, d))
+            if keys != RECORD_KEYS:
                 rep.error("%s record %d: fields must be %s in this order" % (where, i, RECORD_KEYS))
                 next_id += 1
                 continue

@@ -78,8 +78,15 @@ QuestionRecord ReadQuestionRecord(const json& j, std::size_t index, RecordNaming
     Name(r, naming);
 
     std::vector<std::string> shape;  // member problems, reported in field order
-    ReportUnknownMembers(j, {"ID", "Chapter", "Level", "Order", "Tips", "Answer", "Diamond", "ImageTips", "Picture"},
-                         [&](const std::string& rule) { shape.push_back(rule); });
+    // A main question also says how hard it is (the authoring rules check the value).
+    if (naming == RecordNaming::Ladder)
+        ReportUnknownMembers(j,
+                             {"ID", "Chapter", "Level", "Order", "Tips", "Answer", "Diamond", "ImageTips", "Picture",
+                              "Difficulty"},
+                             [&](const std::string& rule) { shape.push_back(rule); });
+    else
+        ReportUnknownMembers(j, {"ID", "Chapter", "Level", "Order", "Tips", "Answer", "Diamond", "ImageTips", "Picture"},
+                             [&](const std::string& rule) { shape.push_back(rule); });
     const auto requireInt = [&](const char* name, const std::optional<int>& v) {
         if (v) return;
         shape.push_back(j.contains(name) ? Quoted(name) + " must be a whole number" : "missing " + Quoted(name));
