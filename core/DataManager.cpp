@@ -244,7 +244,11 @@ bool DataManager::GetCollectGiftState(int id) const {
     return Store().GetInt("collectgift" + std::to_string(id) + "state", 0) == 1;
 }
 
-void DataManager::SetCollectGiftState(int id) { Store().SetInt("collectgift" + std::to_string(id) + "state", 1); }
+void DataManager::SetCollectGiftState(int id) {
+    // Committed at once: an opened gift must never be paid again after a crash.
+    Store().SetInt("collectgift" + std::to_string(id) + "state", 1);
+    Store().Commit();
+}
 
 // --- Designer pictures ---
 

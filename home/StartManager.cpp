@@ -22,6 +22,7 @@
 #include "gameui/UiLook.h"
 #include "gameui/GameHead.h"
 #include "level/NoLevelDialog.h"
+#include "rewards/CollectButton.h"
 #include "rewards/WheelButton.h"
 #include "services/SdkManager.h"
 #include "shop/RewardDialog.h"
@@ -138,6 +139,8 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
 
     // The lucky wheel, beside the popcorn.
     HomePart->Add<WheelButton>(Vec2{-265, 60})->FloatTip = [this](const std::string& tip) { FloatTips(tip); };
+    // The picture collection, across from it.
+    HomePart->Add<CollectButton>(Vec2{265, 60});
 
     m_gameHead = Add<GameHead>();
     m_gameHead->SetOnShop([] {

@@ -114,5 +114,37 @@ gained=prefs.get('Diamond',500)-500 + prefs.get('PropHint',1)-1 + prefs.get('Pro
 assert gained>0, gained
 "
 
+# The collection in chapter 4: chapter 1's answered questions, and gift 0 paid once.
+for pref in "EnglishCurrentChapter 4" "EnglishCurrentLevel 2" "EnglishCurrentOrder 1"; do
+  # shellcheck disable=SC2086
+  "$game" prefs set $pref --data-dir "$dir/collect" >/dev/null
+done
+collect=Start/HomePart/CollectButton/CollectDialog
+cat >"$dir/collect.rq" <<SCRIPT
+wait 3.3
+tap Start/HomePart/CollectButton/BtCollect
+wait 0.8
+tap $collect/BackImage/CollectList/Content/Collect0
+wait 0.8
+expect $collect/CollectQuestionPanel/BackImage/QuestionList/Content/CollectQuestionItem12 visible true
+tap $collect/CollectQuestionPanel/BackImage/BtClose
+tap $collect/BackImage/CollectList/Content/Gift0
+wait 1
+tap $collect/RewardDialog/BackImage/BtOK
+wait 1.5
+expect $collect/BackImage/CollectList/Content/Gift0 visible false
+tap $collect/BackImage/CollectList/Content/Collect3
+wait 0.8
+expect $collect/CollectQuestionPanel/BackImage/QuestionList/Content/CollectQuestionItem4 visible true
+expect $collect/CollectQuestionPanel/BackImage/QuestionList/Content/CollectQuestionItem5 visible false
+prefs
+SCRIPT
+check "collection runs" test "$(exit_code "$game" --headless --data-dir "$dir/collect" --script "$dir/collect.rq")" = 0
+check "the chapter gift is paid once and stays opened" python3 -c "
+import json
+prefs=json.loads(open('$dir/out').read().splitlines()[-1])['prefs']
+assert prefs['collectgift0state']==1 and prefs['Diamond']==603, (prefs.get('collectgift0state'), prefs.get('Diamond'))
+"
+
 echo "$passed passed, $failures failed"
 [ "$failures" = 0 ]

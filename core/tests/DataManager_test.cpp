@@ -80,8 +80,9 @@ TEST_F(DataManagerTest, PropertiesReadTheirDefaultsAndWriteTheirOwnKeys) {
         {"gamebackthemeid", 0, [&] { return theme(0); }, [&] { dm->SetThemeBackId(2); }, 2, 2, false},
         {"gamebuttonthemeid", 0, [&] { return theme(1); }, [&] { dm->SetThemeButtonId(3); }, 3, 3, false},
         {"gamefontkthemeid", 1, [&] { return theme(2); }, [&] { dm->SetThemeFontId(0); }, 0, 0, false},
+        // Committed at once: an opened collection gift is never paid twice.
         {"collectgift7state", false, [&] { return b(dm->GetCollectGiftState(7)); },
-         [&] { dm->SetCollectGiftState(7); }, 1, true, false},
+         [&] { dm->SetCollectGiftState(7); }, 1, true, true},
         {"tv_NativeResVer", "1", [&] { return s(dm->GetNativeResVer()); }, [&] { dm->SetNativeResVer("9"); }, "9",
          "9", true},
     };

@@ -33,6 +33,9 @@ struct UrlDeleter {
 struct CurlStringDeleter {
     void operator()(char* p) const { curl_free(p); }
 };
+struct SlistDeleter {
+    void operator()(curl_slist* p) const { curl_slist_free_all(p); }
+};
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -41,6 +44,11 @@ using MultiPtr = std::unique_ptr<CURLM, MultiDeleter>;
 using UrlPtr = std::unique_ptr<CURLU, UrlDeleter>;
 using CurlString = std::unique_ptr<char, CurlStringDeleter>;
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
+
+bool SafeHeaderText(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
 
 // libcurl wants one global init before any handle exists. A function-local
 // static makes that once per process and thread-safe; there is deliberately no
@@ -94,7 +102,9 @@ std::string UrlForLog(std::string_view url) {
 
 struct WebClient::Job {
     RequestId id = 0;
+    std::string method = "GET";
     std::string url;
+    std::optional<std::string> body;
     std::optional<fs::path> file;  // nullopt: keep the body in memory
     WebRequestOptions options;
     std::atomic<bool> cancelled{false};
@@ -161,12 +171,12 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->Aborted() ? 1 : 0;
 }
 
-void SetOptions(CURL* easy, const std::string& url, const WebRequestOptions& options, Transfer& transfer,
-                char* errorBuffer) {
+void SetOptions(CURL* easy, const std::string& url, const WebRequestOptions& options, bool followRedirects,
+                Transfer& transfer, char* errorBuffer) {
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     // Worker threads must never get signals from curl's resolver timeouts.
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -263,22 +273,38 @@ void WebClient::SetOffline(bool offline) { m_offline = offline; }
 bool WebClient::Offline() const { return m_offline; }
 
 WebClient::RequestId WebClient::Get(std::string url, Callback done, WebRequestOptions options) {
-    return Start(std::move(url), {}, std::move(done), options);
+    return Start("GET", std::move(url), std::nullopt, {}, std::move(done), std::move(options));
 }
 
 WebClient::RequestId WebClient::GetToFile(std::string url, fs::path file, Callback done, WebRequestOptions options) {
-    return Start(std::move(url), std::move(file), std::move(done), options);
+    return Start("GET", std::move(url), std::nullopt, std::move(file), std::move(done), std::move(options));
 }
 
-WebClient::RequestId WebClient::Start(std::string url, std::optional<fs::path> file, Callback done,
-                                      WebRequestOptions options) {
+WebClient::RequestId WebClient::Post(std::string url, std::string body, Callback done, WebRequestOptions options) {
+    return Start("POST", std::move(url), std::move(body), {}, std::move(done), std::move(options));
+}
+
+WebClient::RequestId WebClient::Put(std::string url, std::string body, Callback done, WebRequestOptions options) {
+    return Start("PUT", std::move(url), std::move(body), {}, std::move(done), std::move(options));
+}
+
+WebClient::RequestId WebClient::Patch(std::string url, std::string body, Callback done, WebRequestOptions options) {
+    return Start("PATCH", std::move(url), std::move(body), {}, std::move(done), std::move(options));
+}
+
+WebClient::RequestId WebClient::Delete(std::string url, Callback done, WebRequestOptions options) {
+    return Start("DELETE", std::move(url), std::nullopt, {}, std::move(done), std::move(options));
+}
+
+WebClient::RequestId WebClient::Start(std::string method, std::string url, std::optional<std::string> body,
+                                      std::optional<fs::path> file, Callback done, WebRequestOptions options) {
     const RequestId id = m_nextId++;
     {
         std::lock_guard lock(m_callbacks->mutex);
         m_callbacks->pending.emplace(id, std::move(done));
     }
     if (m_offline && url.rfind("file://", 0) != 0) {
-        LogInfo(kTag, "offline, not fetching " + UrlForLog(url));
+        LogInfo(kTag, "offline, not sending " + method + " " + UrlForLog(url));
         WebResponse response;
         response.error = "offline";
         Deliver(id, std::move(response));
@@ -286,9 +312,11 @@ WebClient::RequestId WebClient::Start(std::string url, std::optional<fs::path> f
     }
     auto job = std::make_shared<Job>();
     job->id = id;
+    job->method = std::move(method);
     job->url = std::move(url);
+    job->body = std::move(body);
     job->file = std::move(file);
-    job->options = options;
+    job->options = std::move(options);
     {
         std::lock_guard lock(m_jobMutex);
         m_jobs.emplace(id, job);
@@ -359,7 +387,7 @@ void WebClient::WorkerLoop(Worker& worker) {
         if (aborted || job->cancelled || m_stopping) continue;
 
         if (!response.ok) {
-            const std::string line = "GET " + UrlForLog(job->url) + " failed: " + response.error;
+            const std::string line = job->method + " " + UrlForLog(job->url) + " failed: " + response.error;
             if (response.status >= 400) LogInfo(kTag, line);
             else LogWarning(kTag, line);
         }
@@ -372,6 +400,39 @@ bool WebClient::Perform(Worker& worker, const Job& job, WebResponse& response) {
         response.error = "malformed URL";
         return true;
     }
+    const bool plainGet = job.method == "GET" && !job.body;
+    if (!plainGet && job.url.rfind("file://", 0) == 0) {
+        response.error = job.method + " needs an http or https URL";
+        return true;
+    }
+    SlistPtr headers;
+    auto addHeader = [&headers](const std::string& line) {
+        curl_slist* next = curl_slist_append(headers.get(), line.c_str());
+        if (next) {
+            headers.release();
+            headers.reset(next);
+        }
+        return next != nullptr;
+    };
+    bool headersOk = true;
+    for (const auto& [name, value] : job.options.headers) {
+        const bool good = !name.empty() && name.find(':') == std::string::npos && SafeHeaderText(name) &&
+                          SafeHeaderText(value);
+        headersOk = headersOk && good && addHeader(name + ": " + value);
+    }
+    if (!job.options.bearerToken.empty()) {
+        headersOk = headersOk && SafeHeaderText(job.options.bearerToken) &&
+                    addHeader("Authorization: Bearer " + job.options.bearerToken);
+    }
+    if (job.body) {
+        headersOk = headersOk && SafeHeaderText(job.options.contentType) &&
+                    addHeader("Content-Type: " + job.options.contentType) && addHeader("Expect:");
+    }
+    if (!headersOk) {
+        response.error = "bad request header";
+        return true;
+    }
+
     const bool toFile = job.file.has_value();
     const fs::path partPath = toFile ? fs::path(job.file->string() + ".part") : fs::path();
     FilePtr part;
@@ -397,19 +458,32 @@ bool WebClient::Perform(Worker& worker, const Job& job, WebResponse& response) {
     CURL* easy = worker.easy.get();
     curl_easy_reset(easy);
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    SetOptions(easy, job.url, job.options, transfer, errorBuffer);
+    // A redirect must not carry a token or a body to somewhere else.
+    const bool followRedirects = plainGet && job.options.bearerToken.empty();
+    SetOptions(easy, job.url, job.options, followRedirects, transfer, errorBuffer);
+    if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
+    if (job.body) {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body->size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, job.body->data());
+    }
+    if (job.method != "GET" && job.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, job.method.c_str());
 
     CURLcode result = CURLE_OK;
     std::string multiError;
     const bool completed = RunTransfer(worker.multi.get(), easy, transfer, result, multiError);
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
-    // The buffer dies with this frame; the handle must not keep pointing at it.
+    // The buffer, headers and body die with this frame or job; the handle must
+    // not keep pointing at them.
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
 
     if (!multiError.empty()) {
         response.error = multiError;
     } else if (response.status >= 400) {
         response.error = "HTTP " + std::to_string(response.status);
+    } else if (response.status >= 300 && !followRedirects) {
+        response.error = "redirect not followed (HTTP " + std::to_string(response.status) + ")";
     } else if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         response.error = "reply larger than " + std::to_string(job.options.maxBytes) + " bytes";
     } else if (transfer.writeFailed) {

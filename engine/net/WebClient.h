@@ -16,6 +16,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -31,7 +32,14 @@ struct WebResponse {
 struct WebRequestOptions {
     double timeoutSeconds = 20;  // whole transfer; <= 0 means no limit
     double connectTimeoutSeconds = 5;
-    std::size_t maxBytes = 64u << 20;
+    std::size_t maxBytes = 64u << 20;  // of the reply
+    // Extra request headers. A name or value holding a line break or NUL fails
+    // the request instead of being sent.
+    std::vector<std::pair<std::string, std::string>> headers;
+    // Sent as "Authorization: Bearer <token>"; never logged. A request with a
+    // token or a body does not follow redirects, so neither leaves for another host.
+    std::string bearerToken;
+    std::string contentType = "application/json";  // of a request body
 };
 
 // "scheme://host[:port]/path" of url: what is safe to log. Query strings,
@@ -59,6 +67,11 @@ public:
     bool Offline() const;
 
     RequestId Get(std::string url, Callback done, WebRequestOptions options = {});
+    // Requests with a body (which may be empty) and DELETE; http and https only.
+    RequestId Post(std::string url, std::string body, Callback done, WebRequestOptions options = {});
+    RequestId Put(std::string url, std::string body, Callback done, WebRequestOptions options = {});
+    RequestId Patch(std::string url, std::string body, Callback done, WebRequestOptions options = {});
+    RequestId Delete(std::string url, Callback done, WebRequestOptions options = {});
     // Streams to "<file>.part" and renames it onto file only on success; the
     // part file is removed on failure, so file is never left half-written.
     RequestId GetToFile(std::string url, std::filesystem::path file, Callback done, WebRequestOptions options = {});
@@ -73,8 +86,9 @@ private:
     struct Worker;
     struct Callbacks;
 
-    RequestId Start(std::string url, std::optional<std::filesystem::path> file, Callback done,
-                    WebRequestOptions options);
+    // method is "GET" or one of the four above; body is nullopt for none.
+    RequestId Start(std::string method, std::string url, std::optional<std::string> body,
+                    std::optional<std::filesystem::path> file, Callback done, WebRequestOptions options);
     void WorkerLoop(Worker& worker);
     // Runs job on this worker's handles; false when it was aborted.
     bool Perform(Worker& worker, const Job& job, WebResponse& response);

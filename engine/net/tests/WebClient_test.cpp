@@ -78,6 +78,24 @@ public:
                 return true;
             });
         });
+        // Tells what arrived: method, body, content type and the headers the tests set.
+        const auto echo = [](const httplib::Request& req, httplib::Response& res) {
+            std::string text = req.method + "|" + req.body + "|" + req.get_header_value("Content-Type") + "|" +
+                               req.get_header_value("Authorization") + "|" + req.get_header_value("X-Reel");
+            res.status = req.has_param("status") ? std::stoi(req.get_param_value("status")) : 200;
+            res.set_content(text, "text/plain");
+        };
+        m_server.Get("/echo", echo);
+        m_server.Post("/echo", echo);
+        m_server.Put("/echo", echo);
+        m_server.Patch("/echo", echo);
+        m_server.Delete("/echo", echo);
+        m_server.Post("/moved", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/echo", 307);
+        });
+        m_server.Get("/moved-get", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/echo", 302);
+        });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         // stop() before the accept loop runs would be lost, so wait for it.
@@ -218,6 +236,95 @@ TEST_F(WebClientTest, GetDeliversSuccessesAndFailuresThroughTheQueue) {
     EXPECT_EQ(web.InFlight(), 0u);
 }
 
+// Runs one request of any method to its end; it must come back on this thread.
+template <typename Start>
+WebResponse Await(MainThreadQueue& queue, Start start) {
+    std::optional<WebResponse> result;
+    std::thread::id calledOn;
+    start([&](const WebResponse& r) {
+        calledOn = std::this_thread::get_id();
+        result = r;
+    });
+    EXPECT_FALSE(result) << "completion ran inside the call";
+    const auto deadline = Clock::now() + kGenerous;
+    while (!result && Clock::now() < deadline) {
+        queue.RunPending();
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(result.has_value());
+    EXPECT_EQ(calledOn, std::this_thread::get_id());
+    return result.value_or(WebResponse{});
+}
+
+TEST_F(WebClientTest, EveryMethodSendsItsBodyHeadersAndToken) {
+    WebClient web(queue);
+    WebRequestOptions withToken;
+    withToken.bearerToken = "tok123";
+    withToken.headers = {{"X-Reel", "quiz"}};
+    using Done = WebClient::Callback;
+    struct Case {
+        std::string name;
+        std::function<void(Done)> start;
+        std::string received;
+    };
+    const std::string url = server.Url("/echo");
+    const std::vector<Case> cases = {
+        {"post", [&](Done d) { web.Post(url, R"({"a":1})", d, withToken); }, R"(POST|{"a":1}|application/json|Bearer tok123|quiz)"},
+        {"put", [&](Done d) { web.Put(url, "5", d, withToken); }, "PUT|5|application/json|Bearer tok123|quiz"},
+        {"patch", [&](Done d) { web.Patch(url, R"({"b":2})", d); }, R"(PATCH|{"b":2}|application/json||)"},
+        {"delete", [&](Done d) { web.Delete(url, d, withToken); }, "DELETE|||Bearer tok123|quiz"},
+        {"empty post", [&](Done d) { web.Post(url, "", d); }, "POST||application/json||"},
+        {"get with token", [&](Done d) { web.Get(url, d, withToken); }, "GET|||Bearer tok123|quiz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WebResponse r = Await(queue, c.start);
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.Text(), c.received);
+    }
+
+    // An error reply keeps its body: the server says why.
+    const WebResponse refused = Await(queue, [&](Done d) { web.Put(server.Url("/echo?status=403"), "{}", d); });
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_EQ(refused.Text(), "PUT|{}|application/json||");
+    EXPECT_EQ(web.InFlight(), 0u);
+}
+
+TEST_F(WebClientTest, TokensAndBodiesAreNotCarriedThroughRedirectsOrIntoFiles) {
+    WebClient web(queue);
+    WebRequestOptions withToken;
+    withToken.bearerToken = "tok123";
+    using Done = WebClient::Callback;
+    const int before = server.Requests();
+    const WebResponse post = Await(queue, [&](Done d) { web.Post(server.Url("/moved"), "{}", d); });
+    EXPECT_FALSE(post.ok);
+    EXPECT_EQ(post.status, 307);
+    const WebResponse get = Await(queue, [&](Done d) { web.Get(server.Url("/moved-get"), d, withToken); });
+    EXPECT_FALSE(get.ok);
+    EXPECT_EQ(get.status, 302);
+    EXPECT_EQ(server.Requests() - before, 2) << "the redirect targets were never asked";
+
+    const WebResponse file = Await(queue, [&](Done d) { web.Put("file://" + (dir / "x").string(), "{}", d); });
+    EXPECT_FALSE(file.ok);
+    EXPECT_FALSE(fs::exists(dir / "x"));
+
+    WebRequestOptions injected;
+    injected.headers = {{"X-Reel", "a\r\nX-Evil: 1"}};
+    const WebResponse bad = Await(queue, [&](Done d) { web.Post(server.Url("/echo"), "{}", d, injected); });
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.error, "bad request header");
+    injected.headers.clear();
+    injected.bearerToken = "t\nX-Evil: 1";
+    EXPECT_FALSE(Await(queue, [&](Done d) { web.Get(server.Url("/echo"), d, injected); }).ok);
+    EXPECT_EQ(server.Requests() - before, 2) << "nothing with a broken header went out";
+
+    web.SetOffline(true);
+    const WebResponse offline = Await(queue, [&](Done d) { web.Patch(server.Url("/echo"), "{}", d); });
+    EXPECT_EQ(offline.error, "offline");
+}
+
 TEST_F(WebClientTest, TimeoutAndRefusedConnectionFailWithoutHanging) {
     WebClient web(queue);
     WebRequestOptions quick;
@@ -351,12 +458,20 @@ TEST_F(WebClientTest, LogsNameTheResourceButNeverTheQuery) {
     {
         WebClient web(queue);
         EXPECT_FALSE(Fetch(web, server.Url("/missing?api_key=SECRET123&page=2")).ok);
+        WebRequestOptions withToken;
+        withToken.bearerToken = "TOKEN456";
+        EXPECT_FALSE(Await(queue, [&](WebClient::Callback d) {
+                         web.Put(server.Url("/missing"), R"({"password":"PASS789"})", d, withToken);
+                     }).ok);
     }
     Log::SetFile(dir / "unused-log.txt");
     const std::string log = Slurp(logFile);
     EXPECT_NE(log.find("[WebClient]"), std::string::npos) << log;
     EXPECT_NE(log.find(server.Url("/missing")), std::string::npos) << log;
     EXPECT_EQ(log.find("SECRET123"), std::string::npos) << log;
+    EXPECT_NE(log.find("PUT " + server.Url("/missing")), std::string::npos) << log;
+    EXPECT_EQ(log.find("TOKEN456"), std::string::npos) << log;
+    EXPECT_EQ(log.find("PASS789"), std::string::npos) << log;
 }
 
 TEST(UrlForLogTest, KeepsSchemeHostPortAndPathOnly) {
