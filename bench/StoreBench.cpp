@@ -19,15 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// About what a player's store holds after a while: counters, settings and a few names.
-constexpr int kIntKeys = 120;
-constexpr int kFloatKeys = 40;
-constexpr int kStringKeys = 40;
-constexpr const char* kChangedKey = "int-042";
+// A player's store is counters, settings and a few names: three in five keys hold an
+// integer, one a float and one a string. The benchmarks run at 100 and 10,000 keys.
+constexpr const char* kChangedKey = "int-00042";
 
 std::string Key(const char* kind, int i) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%s-%03d", kind, i);
+    std::snprintf(buffer, sizeof buffer, "%s-%05d", kind, i);
     return buffer;
 }
 
@@ -69,10 +67,11 @@ private:
     int m_fd;
 };
 
-void FillStore(engine::KeyValueStore& store) {
-    for (int i = 0; i < kIntKeys; ++i) store.SetInt(Key("int", i), i * 37);
-    for (int i = 0; i < kFloatKeys; ++i) store.SetFloat(Key("float", i), static_cast<float>(i) * 0.25f);
-    for (int i = 0; i < kStringKeys; ++i) store.SetString(Key("text", i), "player-chosen value " + std::to_string(i));
+void FillStore(engine::KeyValueStore& store, int keys) {
+    const int ints = keys * 3 / 5, floats = keys / 5, strings = keys - ints - floats;
+    for (int i = 0; i < ints; ++i) store.SetInt(Key("int", i), i * 37);
+    for (int i = 0; i < floats; ++i) store.SetFloat(Key("float", i), static_cast<float>(i) * 0.25f);
+    for (int i = 0; i < strings; ++i) store.SetString(Key("text", i), "player-chosen value " + std::to_string(i));
 }
 
 // Write to a temp file, fsync it, rename it over the old one: crash-safe, and the usual way.
@@ -90,14 +89,14 @@ bool WriteJsonDurably(const fs::path& file, const fs::path& temp, const std::str
     return !ec;
 }
 
-void BM_StoreCommitOneChangedIntOf200Keys(benchmark::State& state) {
+void BM_StoreCommit(benchmark::State& state) {
     BenchFolder folder;
     auto store = folder.Ok() ? engine::KeyValueStore::Open(folder.Path() / "prefs.db") : nullptr;
     if (!store) {
         state.SkipWithError("cannot open the store");
         return;
     }
-    FillStore(*store);
+    FillStore(*store, static_cast<int>(state.range(0)));
     if (!store->Commit()) {
         state.SkipWithError("first commit failed");
         return;
@@ -111,9 +110,9 @@ void BM_StoreCommitOneChangedIntOf200Keys(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_StoreCommitOneChangedIntOf200Keys)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreCommit)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void BM_BaselineJsonRewriteWithFsyncOf200Keys(benchmark::State& state) {
+void BM_JsonRewriteFsync(benchmark::State& state) {
     BenchFolder folder;
     if (!folder.Ok()) {
         state.SkipWithError("cannot make a temp folder");
@@ -127,7 +126,7 @@ void BM_BaselineJsonRewriteWithFsyncOf200Keys(benchmark::State& state) {
             state.SkipWithError("cannot open the store");
             return;
         }
-        FillStore(*store);
+        FillStore(*store, static_cast<int>(state.range(0)));
         prefs = store->ToJson();
         store->Commit();  // only so closing it does not warn about dropped changes
     }
@@ -142,6 +141,6 @@ void BM_BaselineJsonRewriteWithFsyncOf200Keys(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_BaselineJsonRewriteWithFsyncOf200Keys)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JsonRewriteFsync)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 
 #include "core/ContentPlaces.h"
 #include "core/LevelConfig.h"
@@ -15,16 +17,28 @@ namespace reel {
 class CatalogueLoader {
 public:
     explicit CatalogueLoader(ContentPlaces places);
+    // Waits for a load still running on its worker.
+    ~CatalogueLoader() = default;
+    CatalogueLoader(const CatalogueLoader&) = delete;
+    CatalogueLoader& operator=(const CatalogueLoader&) = delete;
 
     // The downloaded bundle if usable (a damaged one is deleted), else the packaged one.
     std::shared_ptr<const LevelConfig> LoadLevelAsset() const;
     // The packaged bundle only; null (logged) when it is missing or damaged.
     std::shared_ptr<const LevelConfig> LoadNativeLevelAsset() const;
 
-private:
-    std::shared_ptr<const LevelConfig> ReadBundle(const std::filesystem::path& file) const;
+    // LoadLevelAsset on a worker thread, so a large catalogue costs the frames nothing.
+    // A load already running is waited for and its outcome dropped.
+    void StartLoadLevelAsset();
+    bool Loading() const { return m_pending.valid(); }
+    // The outcome of the started load once it is done (`wait`: blocks until it is):
+    // nothing while it runs or when none was started; null inside when no catalogue
+    // could be read (logged).
+    std::optional<std::shared_ptr<const LevelConfig>> TakeLoaded(bool wait);
 
+private:
     ContentPlaces m_places;
+    std::future<std::shared_ptr<const LevelConfig>> m_pending;
 };
 
 }  // namespace reel

@@ -177,12 +177,19 @@ void DataManager::InitGameInfo() {
 }
 
 void DataManager::LoadBundleCatalogue() {
-    // Next frame, so whoever asked has registered for LevelAsset by the time it is posted.
-    GetRoutines().After(0, [this] {
-        auto catalogue = m_catalogue.LoadLevelAsset();
-        if (!catalogue) return;  // logged; nothing to announce
-        m_levelAsset = std::move(catalogue);
+    // Read on a worker; handed over on a later frame, so whoever asked has registered
+    // for LevelAsset by the time it is posted. Headless frames run faster than real time,
+    // so there the next frame waits for the worker: the catalogue then arrives on the same
+    // frame in every run, as scripted runs and screenshots expect.
+    m_catalogue.StartLoadLevelAsset();
+    const bool waitNextFrame = engine::Engine::Instance().Headless();
+    GetRoutines().EachFrame([this, waitNextFrame](double) {
+        auto loaded = m_catalogue.TakeLoaded(waitNextFrame);
+        if (!loaded) return !m_catalogue.Loading();  // still reading
+        if (!*loaded) return true;  // logged; nothing to announce
+        m_levelAsset = std::move(*loaded);
         EnumEventSystem::SendEvent(EnumEvent::LevelAsset);
+        return true;
     });
 }
 

@@ -1,6 +1,7 @@
 #include "core/EDTCommon.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <utime.h>
 
@@ -26,11 +27,36 @@ const EDTCommon::Key& EDTCommon::KEY() {
     return key;
 }
 
+namespace {
+
+// out[i] = in[i] ^ key[(seed + i) % 256], eight bytes at a time. The key repeats every 256
+// bytes, so one copy of it rotated to start at the seed serves every 256-byte block;
+// memcpy keeps the unaligned word loads and stores well-defined.
+void XorWithKey(const EDTCommon::Key& key, std::size_t seed, const std::uint8_t* in, std::uint8_t* out,
+                std::size_t size) {
+    std::uint8_t rotated[256];
+    for (std::size_t i = 0; i < sizeof rotated; ++i) rotated[i] = key[(seed + i) % 256];
+    std::uint64_t words[32];
+    std::memcpy(words, rotated, sizeof words);
+    std::size_t i = 0;
+    // Whole turns of the table: 32 words each, a loop the compiler can widen further.
+    for (; i + 256 <= size; i += 256) {
+        for (std::size_t w = 0; w < 32; ++w) {
+            std::uint64_t word;
+            std::memcpy(&word, in + i + w * 8, 8);
+            word ^= words[w];
+            std::memcpy(out + i + w * 8, &word, 8);
+        }
+    }
+    for (; i < size; ++i) out[i] = in[i] ^ rotated[i % 256];
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> EDTCommon::DecryptionFile(const Key& key, std::span<const std::uint8_t> content) {
     if (content.empty()) return {};
-    const std::size_t seed = content[0];
     std::vector<std::uint8_t> out(content.size() - 1);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = key[(seed + i) % 256] ^ content[i + 1];
+    XorWithKey(key, content[0], content.data() + 1, out.data(), out.size());
     return out;
 }
 
@@ -51,8 +77,7 @@ std::vector<std::uint8_t> EDTCommon::EncryptionFile(const Key& key, std::span<co
     const int seed = (inSeed >= 0 && inSeed <= 255) ? inSeed : random.Range(0, 255);
     std::vector<std::uint8_t> out(content.size() + 1);
     out[0] = static_cast<std::uint8_t>(seed);
-    for (std::size_t i = 0; i < content.size(); ++i)
-        out[i + 1] = key[(static_cast<std::size_t>(seed) + i) % 256] ^ content[i];
+    XorWithKey(key, static_cast<std::size_t>(seed), content.data(), out.data() + 1, content.size());
     return out;
 }
 

@@ -39,5 +39,26 @@ TEST(EDTCommonTest, TheFormatIsSeedThenBytesXorKeyFromTheSeed) {
     EXPECT_EQ(EDTCommon::DecryptionFile(key, scrambled), (std::vector<std::uint8_t>{254, 255, 0}));
 }
 
+TEST(EDTCommonTest, MatchesTheByteFormulaAtEveryLengthAndSeedAcrossWordAndTableEdges) {
+    EDTCommon::Key key{};
+    for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    // Lengths that end inside a word, on a word, and around the 256-byte wrap of the table.
+    for (std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 249u, 255u, 256u, 257u, 263u, 1000u}) {
+        for (int seed : {0, 5, 249, 255}) {
+            SCOPED_TRACE(::testing::Message() << "length " << length << " seed " << seed);
+            std::vector<std::uint8_t> scrambled(length + 1);
+            scrambled[0] = static_cast<std::uint8_t>(seed);
+            for (std::size_t i = 1; i < scrambled.size(); ++i) scrambled[i] = static_cast<std::uint8_t>(i * 13 + 5);
+            std::vector<std::uint8_t> expected(length);
+            for (std::size_t i = 0; i < length; ++i)
+                expected[i] = key[(static_cast<std::size_t>(seed) + i) % 256] ^ scrambled[i + 1];
+            EXPECT_EQ(EDTCommon::DecryptionFile(key, scrambled), expected);
+            engine::Random random(1);
+            const std::span<const std::uint8_t> plain(expected);
+            EXPECT_EQ(EDTCommon::EncryptionFile(key, plain, seed, random), scrambled);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace reel

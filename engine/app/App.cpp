@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -89,10 +90,14 @@ public:
         dt = std::min(dt, 0.1);  // a stall (window drag, debugger) is not a leap in game time
         m_engine.Step(dt);
         m_engine.Render();
-        // Vsync paces most drivers; this caps the rest near 60 fps.
-        const auto spent = Clock::now() - now;
-        const auto budget = std::chrono::duration<double>(kFrame);
-        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        // Vsync paces most drivers; this caps the rest near 60 fps. Sleeping to a deadline
+        // that advances a frame at a time keeps oversleeps from adding up; after a slow
+        // frame the deadline starts over rather than rushing frames to catch up.
+        const auto done = Clock::now();
+        NoteFrame(dt, std::chrono::duration<double>(done - now).count());
+        const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
+        m_deadline = std::max(m_deadline + frame, done - frame);
+        if (m_deadline > done) std::this_thread::sleep_until(m_deadline);
         return !m_engine.QuitRequested();
     }
 
@@ -105,8 +110,31 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    // Every 10 s, at debug level: the time between frames and the time a frame's work
+    // (step, draw, present) took, so a slow renderer shows in the log.
+    void NoteFrame(double interval, double work) {
+        if (Log::Level() != LogLevel::Debug) return;
+        ++m_frames;
+        m_intervalSum += interval;
+        m_workSum += work;
+        m_intervalMax = std::max(m_intervalMax, interval);
+        m_workMax = std::max(m_workMax, work);
+        if (m_intervalSum < 10.0) return;
+        char line[160];
+        std::snprintf(line, sizeof line, "%ld frames in %.1f s: %.1f fps, interval max %.1f ms, work mean %.2f ms max %.2f ms",
+                      m_frames, m_intervalSum, m_frames / m_intervalSum, m_intervalMax * 1000, m_workSum / m_frames * 1000,
+                      m_workMax * 1000);
+        LogDebug("FrameTime", line);
+        m_frames = 0;
+        m_intervalSum = m_workSum = m_intervalMax = m_workMax = 0;
+    }
+
     Engine& m_engine;
     Clock::time_point m_last;
+    Clock::time_point m_deadline = Clock::now();
+    long m_frames = 0;
+    double m_intervalSum = 0, m_workSum = 0, m_intervalMax = 0, m_workMax = 0;
 };
 
 void RunHeadlessFor(Engine& engine, double seconds) {

@@ -164,7 +164,7 @@ json AutomationDriver::Screenshot(std::string_view file) {
     const std::filesystem::path path{std::string(file)};
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    if (!SavePng(shot.get(), path)) return Fail("cannot write " + path.string());
+    if (!SavePng(shot.get(), path, PngEffort::Fast)) return Fail("cannot write " + path.string());
     return json{{"ok", true}, {"file", path.string()}, {"width", shot->w}, {"height", shot->h}};
 }
 

@@ -7,6 +7,26 @@
 
 namespace engine {
 
+namespace {
+
+// The 32-bit layout with alpha that has the same colour channels as `format`: what a
+// software renderer blends fastest into a target of that format.
+Uint32 AlphaFormatLike(Uint32 format) {
+    switch (format) {
+        case SDL_PIXELFORMAT_RGB888:
+        case SDL_PIXELFORMAT_ARGB8888: return SDL_PIXELFORMAT_ARGB8888;
+        case SDL_PIXELFORMAT_BGR888:
+        case SDL_PIXELFORMAT_ABGR8888: return SDL_PIXELFORMAT_ABGR8888;
+        case SDL_PIXELFORMAT_RGBX8888:
+        case SDL_PIXELFORMAT_RGBA8888: return SDL_PIXELFORMAT_RGBA8888;
+        case SDL_PIXELFORMAT_BGRX8888:
+        case SDL_PIXELFORMAT_BGRA8888: return SDL_PIXELFORMAT_BGRA8888;
+        default: return SDL_PIXELFORMAT_UNKNOWN;
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<Canvas> Canvas::Create(const CanvasOptions& options) {
     auto canvas = std::make_unique<Canvas>();
     canvas->m_headless = options.headless;
@@ -27,6 +47,7 @@ std::unique_ptr<Canvas> Canvas::Create(const CanvasOptions& options) {
             return nullptr;
         }
         canvas->m_pixelScale = scale;
+        canvas->m_textureFormat = SDL_PIXELFORMAT_RGBA32;
         SDL_SetRenderDrawBlendMode(canvas->m_renderer.get(), SDL_BLENDMODE_BLEND);
         return canvas;
     }
@@ -51,10 +72,16 @@ std::unique_ptr<Canvas> Canvas::Create(const CanvasOptions& options) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(canvas->m_window.get(), 180, 320);
+    // The software renderer draws into the window's surface, which SDL would otherwise
+    // present through an OpenGL texture: on a machine that falls back to software that GL
+    // is a software one too, and costs more than the plain X11 copy.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     canvas->m_renderer.reset(SDL_CreateRenderer(canvas->m_window.get(), -1,
                                                 SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!canvas->m_renderer) {
         LogWarning("Canvas", "no accelerated renderer, using software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         canvas->m_renderer.reset(SDL_CreateRenderer(canvas->m_window.get(), -1, SDL_RENDERER_SOFTWARE));
     }
     if (!canvas->m_renderer) {
@@ -62,6 +89,12 @@ std::unique_ptr<Canvas> Canvas::Create(const CanvasOptions& options) {
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(canvas->m_renderer.get(), SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(canvas->m_renderer.get(), &info) == 0) {
+        LogInfo("Canvas", std::string("renderer ") + (info.name ? info.name : "?"));
+        if (info.flags & SDL_RENDERER_SOFTWARE)
+            canvas->m_textureFormat = AlphaFormatLike(SDL_GetWindowPixelFormat(canvas->m_window.get()));
+    }
     canvas->UpdateLayout();
     return canvas;
 }
@@ -109,7 +142,57 @@ void Canvas::EndFrame() {
     if (!m_headless) SDL_RenderPresent(m_renderer.get());
 }
 
+bool Canvas::DrawAsRect(SDL_Texture* texture, std::span<const CanvasVertex> vertices, std::span<const int> indices) {
+    // The quads DrawQuad and the widgets make: lower-left, lower-right, upper-right, upper-left.
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (vertices.size() != 4 || indices.size() != 6 || !std::equal(indices.begin(), indices.end(), kQuad)) return false;
+    const CanvasVertex& ll = vertices[0];
+    const CanvasVertex& lr = vertices[1];
+    const CanvasVertex& ur = vertices[2];
+    const CanvasVertex& ul = vertices[3];
+    const Uint8 r = ll.color.R8(), g = ll.color.G8(), b = ll.color.B8(), a = ll.color.A8();
+    for (const CanvasVertex* v : {&lr, &ur, &ul})
+        if (v->color.R8() != r || v->color.G8() != g || v->color.B8() != b || v->color.A8() != a) return false;
+    // Exactly axis-aligned and not mirrored (in pixels y points down).
+    const Vec2 p0 = CanvasToPixels(ll.position), p1 = CanvasToPixels(lr.position);
+    const Vec2 p2 = CanvasToPixels(ur.position), p3 = CanvasToPixels(ul.position);
+    if (p0.y != p1.y || p2.y != p3.y || p0.x != p3.x || p1.x != p2.x || p1.x <= p0.x || p3.y >= p0.y) return false;
+    if (a == 0) return true;
+    // Whole pixels: the pixels whose centres the quad covers, as the triangles would fill.
+    const float left = std::round(p0.x), right = std::round(p1.x), top = std::round(p3.y), bottom = std::round(p0.y);
+    if (right <= left || bottom <= top) return true;
+    SDL_FRect dst{left, top, right - left, bottom - top};
+    SDL_Renderer* renderer = m_renderer.get();
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer, r, g, b, a);
+        return SDL_RenderFillRectF(renderer, &dst) == 0;
+    }
+    if (ll.uv.x != ul.uv.x || lr.uv.x != ur.uv.x || ll.uv.y != lr.uv.y || ur.uv.y != ul.uv.y || lr.uv.x < ll.uv.x ||
+        ll.uv.y < ul.uv.y)
+        return false;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return false;
+    const int x0 = static_cast<int>(std::lround(ll.uv.x * static_cast<float>(tw)));
+    const int x1 = static_cast<int>(std::lround(lr.uv.x * static_cast<float>(tw)));
+    const int y0 = static_cast<int>(std::lround(ul.uv.y * static_cast<float>(th)));
+    const int y1 = static_cast<int>(std::lround(ll.uv.y * static_cast<float>(th)));
+    if (x1 <= x0 || y1 <= y0) return true;  // less than a texel of it shows
+    const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+    // A texture baked for this size may differ from it by a rounding; a copy at the
+    // texture's own size is a plain blit rather than a stretch.
+    if (std::fabs(dst.w - static_cast<float>(src.w)) <= 1.0f) dst.w = static_cast<float>(src.w);
+    if (std::fabs(dst.h - static_cast<float>(src.h)) <= 1.0f) dst.h = static_cast<float>(src.h);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    const bool ok = SDL_RenderCopyF(renderer, texture, &src, &dst) == 0;
+    // Textures carry no colour of their own between draws.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    return ok;
+}
+
 void Canvas::DrawGeometry(SDL_Texture* texture, std::span<const CanvasVertex> vertices, std::span<const int> indices) {
+    if (DrawAsRect(texture, vertices, indices)) return;
     m_scratch.resize(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         const CanvasVertex& v = vertices[i];
@@ -169,6 +252,11 @@ void Canvas::ApplyClip() const {
 
 TexturePtr Canvas::CreateTexture(SDL_Surface* surface) const {
     if (!surface) return nullptr;
+    SurfacePtr converted;
+    if (m_textureFormat != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != m_textureFormat) {
+        converted.reset(SDL_ConvertSurfaceFormat(surface, m_textureFormat, 0));
+        if (converted) surface = converted.get();
+    }
     TexturePtr texture(SDL_CreateTextureFromSurface(m_renderer.get(), surface));
     if (!texture) {
         LogWarning("Canvas", std::string("cannot create texture: ") + SDL_GetError());

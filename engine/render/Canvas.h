@@ -70,6 +70,10 @@ public:
 
 private:
     void ApplyClip() const;
+    // One colour over an axis-aligned rectangle: drawn as a copy or a fill, which the
+    // software renderer does many times faster than shading the two triangles. False
+    // when the quad is anything else.
+    bool DrawAsRect(SDL_Texture* texture, std::span<const CanvasVertex> vertices, std::span<const int> indices);
 
     bool m_headless = false;
     WindowPtr m_window;
@@ -83,6 +87,10 @@ private:
     bool m_ownsVideo = false;
     std::vector<SDL_Vertex> m_scratch;
     bool m_reportedRefusal = false;
+    // With a software renderer, textures are kept in the pixel layout of what it draws
+    // into (with alpha), so blending them takes SDL's fast same-layout path; unknown
+    // (leave surfaces as they are) otherwise.
+    Uint32 m_textureFormat = SDL_PIXELFORMAT_UNKNOWN;
 };
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 #include "engine/render/Image.h"
 
 #include <SDL_image.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -88,6 +92,66 @@ RWopsPtr OpenSink(VectorSink& sink) {
     return rw;
 }
 
+void PngToVector(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void PngNoFlush(png_structp) {}
+
+void PngError(png_structp png, png_const_charp message) {
+    auto* why = static_cast<std::string*>(png_get_error_ptr(png));
+    if (why) *why = message ? message : "unknown error";
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+// RGBA rows to PNG at the lowest deflate level with the cheap "sub" filter: several times
+// faster than the default and still a fraction of the raw size for screen content.
+bool EncodeFastPng(SDL_Surface* rgba, std::vector<std::uint8_t>& out, std::string& why) {
+    std::vector<png_bytep> rows(static_cast<std::size_t>(rgba->h));
+    for (int y = 0; y < rgba->h; ++y)
+        rows[static_cast<std::size_t>(y)] = static_cast<png_bytep>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &why, PngError, PngWarning);
+    if (!png) {
+        why = "out of memory";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    // Nothing with a destructor is made between here and the end: an error jumps back here.
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        if (why.empty()) why = "out of memory";
+        return false;
+    }
+    png_set_write_fn(png, &out, PngToVector, PngNoFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rgba->w), static_cast<png_uint_32>(rgba->h), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool EncodeFast(SDL_Surface* surface, std::vector<std::uint8_t>& out, std::string& why) {
+    SurfacePtr converted;
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        converted.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+        if (!converted) {
+            why = SDL_GetError();
+            return false;
+        }
+        rgba = converted.get();
+    }
+    out.reserve(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h));
+    return EncodeFastPng(rgba, out, why);
+}
+
 }  // namespace
 
 SurfacePtr DecodeImage(std::span<const std::uint8_t> bytes) {
@@ -107,10 +171,17 @@ SurfacePtr LoadImageFile(const std::filesystem::path& file) {
     return ToRgba(SurfacePtr(IMG_Load(file.c_str())), file.string());
 }
 
-bool EncodePng(SDL_Surface* surface, std::vector<std::uint8_t>& out) {
+bool EncodePng(SDL_Surface* surface, std::vector<std::uint8_t>& out, PngEffort effort) {
     out.clear();
     if (!surface) {
         LogWarning(kTag, "cannot encode PNG: no surface");
+        return false;
+    }
+    if (effort == PngEffort::Fast) {
+        std::string why;
+        if (EncodeFast(surface, out, why)) return true;
+        LogWarning(kTag, "cannot encode PNG: " + why);
+        out.clear();
         return false;
     }
     VectorSink sink{&out};
@@ -127,10 +198,22 @@ bool EncodePng(SDL_Surface* surface, std::vector<std::uint8_t>& out) {
     return true;
 }
 
-bool SavePng(SDL_Surface* surface, const std::filesystem::path& file) {
+bool SavePng(SDL_Surface* surface, const std::filesystem::path& file, PngEffort effort) {
     if (!surface) {
         LogWarning(kTag, "cannot save " + file.string() + ": no surface");
         return false;
+    }
+    if (effort == PngEffort::Fast) {
+        std::vector<std::uint8_t> png;
+        if (!EncodePng(surface, png, PngEffort::Fast)) return false;
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        const bool written = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+        const bool closed = f && std::fclose(f) == 0;
+        if (!written || !closed) {
+            LogWarning(kTag, "cannot save " + file.string() + ": " + std::strerror(errno));
+            return false;
+        }
+        return true;
     }
     if (IMG_SavePNG(surface, file.c_str()) != 0) {
         LogWarning(kTag, "cannot save " + file.string() + ": " + IMG_GetError());

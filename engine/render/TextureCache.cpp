@@ -1,11 +1,55 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/Image.h"
 #include "engine/render/ShapeMasks.h"
 
 namespace engine {
+namespace {
+
+// Shapes whose colours or sizes animate would otherwise pile up without end; past these
+// counts the least recently drawn half goes (a frame rebakes what it still draws).
+constexpr std::size_t kMaxPainted = 256;
+constexpr std::size_t kMaxMaskSurfaces = 64;
+
+void AppendColor(std::string& key, const Color& c) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, ":%02x%02x%02x%02x", c.R8(), c.G8(), c.B8(), c.A8());
+    key += buffer;
+}
+
+std::string ShapeKey(const TextureCache::ShapeSpec& spec) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%d:%dx%d:%d:%d", static_cast<int>(spec.shape), spec.width, spec.height, spec.a,
+                  spec.b);
+    return buffer;
+}
+
+SurfacePtr MakeShape(const TextureCache::ShapeSpec& spec) {
+    const int w = std::max(1, spec.width), h = std::max(1, spec.height);
+    switch (spec.shape) {
+        case TextureCache::Shape::Rect: {
+            SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+            if (s) SDL_FillRect(s.get(), nullptr, 0xFFFFFFFFu);
+            return s;
+        }
+        case TextureCache::Shape::RoundedRect: return MakeRoundedRectMask(w, h, static_cast<float>(spec.a));
+        case TextureCache::Shape::RoundedFrame:
+            return MakeRoundedFrameMask(w, h, static_cast<float>(spec.a), static_cast<float>(spec.b));
+        case TextureCache::Shape::SoftShadow:
+            return MakeSoftShadowMask(w, h, static_cast<float>(spec.a), static_cast<float>(spec.b));
+        case TextureCache::Shape::Ring: return MakeRingMask(w, static_cast<float>(spec.a));
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 TextureCache::TextureCache(Canvas& canvas, std::filesystem::path imagesDir)
     : m_canvas(canvas), m_imagesDir(std::move(imagesDir)) {}
@@ -86,12 +130,78 @@ SDL_Texture* TextureCache::Ring(int diameter, int thickness) {
                 static_cast<float>(thickness), 0);
 }
 
+template <class Map>
+void TextureCache::Trim(Map& map, std::size_t cap) {
+    if (map.size() < cap) return;
+    std::vector<std::uint64_t> uses;
+    uses.reserve(map.size());
+    for (const auto& [key, entry] : map) uses.push_back(entry.lastUse);
+    std::nth_element(uses.begin(), uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2), uses.end());
+    const std::uint64_t cut = uses[uses.size() / 2];
+    std::erase_if(map, [cut](const auto& item) { return item.second.lastUse <= cut; });
+}
+
+SDL_Surface* TextureCache::MaskSurface(const ShapeSpec& spec) {
+    const std::string key = ShapeKey(spec);
+    if (auto it = m_maskSurfaces.find(key); it != m_maskSurfaces.end()) {
+        it->second.lastUse = ++m_uses;
+        return it->second.surface.get();
+    }
+    SurfacePtr surface = MakeShape(spec);
+    if (!surface) return nullptr;
+    Trim(m_maskSurfaces, kMaxMaskSurfaces);
+    SDL_Surface* raw = surface.get();
+    m_maskSurfaces[key] = MaskEntry{std::move(surface), ++m_uses};
+    return raw;
+}
+
+SDL_Texture* TextureCache::Painted(const ShapeSpec& spec, const Color& top, const Color& bottom) {
+    std::string key = ShapeKey(spec);
+    AppendColor(key, top);
+    AppendColor(key, bottom);
+    if (auto it = m_painted.find(key); it != m_painted.end()) {
+        it->second.lastUse = ++m_uses;
+        return it->second.texture.get();
+    }
+    SDL_Surface* mask = MaskSurface(spec);
+    if (!mask) return nullptr;
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, mask->w, mask->h, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!surface) return nullptr;
+    // Row by row from the top colour to the bottom one, sampled at the pixel centres as
+    // per-corner shading does; the shape's coverage scales the alpha.
+    const int top8[4] = {top.R8(), top.G8(), top.B8(), top.A8()};
+    const int bottom8[4] = {bottom.R8(), bottom.G8(), bottom.B8(), bottom.A8()};
+    for (int y = 0; y < mask->h; ++y) {
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(mask->h);
+        int row[4];
+        for (int k = 0; k < 4; ++k)
+            row[k] = static_cast<int>(std::lround(static_cast<float>(top8[k]) + static_cast<float>(bottom8[k] - top8[k]) * v));
+        const auto* in = static_cast<const Uint8*>(mask->pixels) + y * mask->pitch;
+        auto* out = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < mask->w; ++x, in += 4, out += 4) {
+            out[0] = static_cast<Uint8>(row[0]);
+            out[1] = static_cast<Uint8>(row[1]);
+            out[2] = static_cast<Uint8>(row[2]);
+            out[3] = static_cast<Uint8>((in[3] * row[3] + 127) / 255);
+        }
+    }
+    Trim(m_painted, kMaxPainted);
+    TexturePtr texture = m_canvas.CreateTexture(surface.get());
+    SDL_Texture* raw = texture.get();
+    m_painted[key] = PaintedEntry{std::move(texture), ++m_uses};
+    return raw;
+}
+
 Vec2 TextureCache::Size(SDL_Texture* texture) {
     int w = 0, h = 0;
     if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void TextureCache::ClearMasks() { m_masks.clear(); }
+void TextureCache::ClearMasks() {
+    m_masks.clear();
+    m_painted.clear();
+    m_maskSurfaces.clear();
+}
 
 }  // namespace engine

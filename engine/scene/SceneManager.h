@@ -3,7 +3,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/ui/Node.h"
@@ -47,20 +50,44 @@ public:
     // A node by full path; the first segment names the root.
     Node* Find(std::string_view path) const;
 
-    // Frame callbacks of visible nodes and routines of all nodes, in drawing order.
+    // Frame callbacks of visible nodes and routines of all nodes, in drawing order, over
+    // the nodes there were when the frame began.
     void Frame(double dt);
     void BroadcastPause(bool paused);
-    // Deletes nodes destroyed during the frame.
+    // Deletes nodes destroyed during the frame (nothing to do when none was).
     void Sweep();
     // Ends the scene and every long-lived object (at shutdown).
     void Clear();
 
 private:
+    struct WalkEntry {
+        Node* node;
+        std::weak_ptr<const void> alive;
+    };
+    struct RootStamp {
+        Node* root;
+        std::uint64_t version;
+    };
+
+    void CollectRoots(std::vector<Node*>& out) const;
+    void CollectWalk(Node& node);
+    // Brings m_walk up to date; it is rebuilt only when a tree changed shape.
+    void RefreshWalk();
+
     std::map<std::string, Factory> m_factories;
     std::string m_pendingName;
     std::string m_currentName;
     std::unique_ptr<Node> m_current;
     std::vector<std::unique_ptr<Node>> m_persistent;
+    // The frame walk, kept across frames: every live node in drawing order.
+    std::vector<WalkEntry> m_walk;
+    std::vector<RootStamp> m_walkRoots;
+    std::vector<Node*> m_roots;  // scratch
+    // Node classes without a frame callback of their own; their nodes without routines
+    // have nothing to do in a frame and stay out of the walk.
+    std::unordered_set<std::type_index> m_framelessTypes;
+    bool m_rootsChanged = true;
+    bool m_walkStale = false;
 };
 
 }  // namespace engine

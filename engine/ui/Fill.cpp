@@ -58,7 +58,8 @@ void DrawRadial(DrawContext& ctx, const DrawState& state, SDL_Texture* texture, 
 void DrawBox(DrawContext& ctx, const DrawState& state, SDL_Texture* texture, Vec2 size, Vec2 offset,
              const Color& top, const Color& bottom, const FillSpec& fill) {
     if (size.x <= 0 || size.y <= 0) return;
-    if (fill.mode == FillMode::Radial) {
+    // A full radial fill covers the whole box: one quad the renderer can copy, not a fan.
+    if (fill.mode == FillMode::Radial && fill.amount < 1.0f) {
         DrawRadial(ctx, state, texture, size, offset, top, bottom, fill);
         return;
     }

@@ -25,6 +25,13 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
     Node* raw = child.get();
     raw->m_parent = this;
     m_children.push_back(std::move(child));
+    m_sortDirty = true;
+    // A subtree destroyed in part before it was added still needs its sweep.
+    if (raw->m_sweepPending) {
+        raw->m_sweepPending = false;
+        Root()->m_sweepPending = true;
+    }
+    TouchTree();
     if (Live()) {
         raw->NotifyCreated();
         raw->RefreshShown();
@@ -37,6 +44,8 @@ std::unique_ptr<Node> Node::Detach() {
     auto& siblings = m_parent->m_children;
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     if (it == siblings.end()) return nullptr;
+    m_parent->m_sortDirty = true;
+    m_parent->TouchTree();
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
     m_parent = nullptr;
@@ -47,6 +56,8 @@ std::unique_ptr<Node> Node::Detach() {
 void Node::Destroy() {
     if (m_destroyed) return;
     m_destroyed = true;
+    Root()->m_sweepPending = true;
+    TouchTree();
     RefreshShown();
 }
 
@@ -76,6 +87,15 @@ Node* Node::Find(std::string_view path) const {
 std::string Node::Path() const {
     if (!m_parent) return m_name;
     return m_parent->Path() + "/" + m_name;
+}
+
+void Node::TouchTree() { ++Root()->m_treeVersion; }
+
+void Node::SetOrder(int order) {
+    if (m_order == order) return;
+    m_order = order;
+    if (m_parent) m_parent->m_sortDirty = true;
+    TouchTree();
 }
 
 void Node::SetVisible(bool visible) {
@@ -154,7 +174,11 @@ void Node::RefreshShown() {
 }
 
 void Node::SweepDestroyed() {
-    std::erase_if(m_children, [](const std::unique_ptr<Node>& c) { return c->m_destroyed; });
+    m_sweepPending = false;
+    if (std::erase_if(m_children, [](const std::unique_ptr<Node>& c) { return c->m_destroyed; }) > 0) {
+        m_sortDirty = true;
+        TouchTree();
+    }
     for (auto& c : m_children) c->SweepDestroyed();
 }
 
@@ -196,17 +220,29 @@ bool Node::ContainsWorldPoint(Vec2 p) const {
     return std::fabs(local.x) <= m_size.x * 0.5f && std::fabs(local.y) <= m_size.y * 0.5f;
 }
 
+void Node::OnFrame(double) {
+    // Reached only by classes without a frame callback of their own.
+    m_frameless = true;
+}
+
 Routines& Node::GetRoutines() {
-    if (!m_routines) m_routines = std::make_unique<Routines>();
+    if (!m_routines) {
+        m_routines = std::make_unique<Routines>();
+        TouchTree();  // a frame walk that left this node out must now take it in
+    }
     return *m_routines;
 }
 
-std::vector<Node*> Node::SortedChildren() const {
-    std::vector<Node*> out;
-    out.reserve(m_children.size());
-    for (const auto& c : m_children) out.push_back(c.get());
-    std::stable_sort(out.begin(), out.end(), [](const Node* a, const Node* b) { return a->m_order < b->m_order; });
-    return out;
+const std::vector<Node*>& Node::SortedChildren() const {
+    if (m_sortDirty) {
+        m_sorted.clear();
+        for (const auto& c : m_children) m_sorted.push_back(c.get());
+        const auto byOrder = [](const Node* a, const Node* b) { return a->m_order < b->m_order; };
+        if (!std::is_sorted(m_sorted.begin(), m_sorted.end(), byOrder))
+            std::stable_sort(m_sorted.begin(), m_sorted.end(), byOrder);
+        m_sortDirty = false;
+    }
+    return m_sorted;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <SDL_keycode.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,12 +98,20 @@ public:
     void SetFeedbackScale(float s) { m_feedbackScale = s; }
     int Order() const { return m_order; }
     // Drawing order among siblings: higher is drawn later, on top. Ties keep insertion order.
-    void SetOrder(int order) { m_order = order; }
+    void SetOrder(int order);
 
     bool Visible() const { return m_visible; }
     void SetVisible(bool visible);
     // Visible itself, every ancestor visible, and part of a live scene.
     bool EffectivelyVisible() const;
+    // The same answer kept up to date as visibility changes are pushed down the tree, so
+    // the frame walk reads it without climbing to the root for every node.
+    bool Shown() const { return m_shown; }
+    // True once this node's frame callback turned out to be the empty one of the base
+    // class (its class does not override it), or the frame walk learnt so from a node of
+    // the same class.
+    bool Frameless() const { return m_frameless; }
+    void MarkFrameless() { m_frameless = true; }
 
     // Takes presses (buttons, fields). A node that blocks input stops presses from
     // reaching what is beneath it without acting on them itself (dialog backdrops).
@@ -134,7 +143,9 @@ public:
     virtual void OnCreated() {}
     virtual void OnShown() {}
     virtual void OnHidden() {}
-    virtual void OnFrame(double /*dt*/) {}
+    // Nodes whose class has no frame callback of its own are left out of the frame walk
+    // while they have no routines (see Frameless).
+    virtual void OnFrame(double dt);
     virtual void OnAppPause() {}
     virtual void OnAppResume() {}
 
@@ -161,17 +172,26 @@ public:
     // Expires when the node is deleted; tweens hold it so they never write to a dead node.
     std::weak_ptr<const void> LifeToken() const { return m_lifeToken; }
 
-    // Children in drawing order (stable by Order).
-    std::vector<Node*> SortedChildren() const;
+    // Children in drawing order (stable by Order), sorted again only after a child was
+    // added, removed or reordered. The list stays valid until the children change.
+    const std::vector<Node*>& SortedChildren() const;
 
     // --- Scene bookkeeping (used by the scene manager) ---
     void SetLiveRoot(bool live);
     bool Live() const;
     void RefreshShown();
+    // Deletes destroyed descendants; on a root it also clears NeedsSweep.
     void SweepDestroyed();
+    // On a root: counts changes to the tree's shape and walk order (children added,
+    // removed, reordered or destroyed), so a walk of it can be kept until it changes.
+    std::uint64_t TreeVersion() const { return m_treeVersion; }
+    // On a root: a node of the tree was destroyed since the last sweep.
+    bool NeedsSweep() const { return m_sweepPending; }
 
 private:
     void NotifyCreated();
+    // Marks the tree this node belongs to as changed in shape.
+    void TouchTree();
 
     std::string m_name;
     Node* m_parent = nullptr;
@@ -192,6 +212,11 @@ private:
     bool m_liveRoot = false;
     bool m_created = false;
     bool m_shown = false;
+    bool m_frameless = false;
+    bool m_sweepPending = false;  // meaningful on a root
+    std::uint64_t m_treeVersion = 0;  // meaningful on a root
+    mutable bool m_sortDirty = true;
+    mutable std::vector<Node*> m_sorted;
     std::unique_ptr<Routines> m_routines;
     std::shared_ptr<const void> m_lifeToken;
 };

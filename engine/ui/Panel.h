@@ -7,6 +7,18 @@
 
 namespace engine {
 
+// The world scale a shape is baked at: the scale it is drawn at once that has held for a
+// few draws, else 1. A scale that is animating keeps the unscaled bake and lets the
+// renderer stretch it, rather than baking a new texture every frame.
+class BakeScale {
+public:
+    Vec2 Update(const Affine& world);
+
+private:
+    Vec2 m_last{-1, -1};
+    int m_steady = 0;
+};
+
 // A rounded rectangle with an optional vertical gradient, border and soft shadow:
 // the basic surface of cards, buttons and dialogs.
 class Panel : public Node {
@@ -41,6 +53,7 @@ private:
     float m_borderWidth = 0;
     std::optional<Shadow> m_shadow;
     FillSpec m_fill;
+    mutable BakeScale m_bakeScale;
 };
 
 // A circle or ring, optionally filled radially from the top (countdown rings).
@@ -64,6 +77,7 @@ private:
     Color m_bottom;
     float m_thickness;
     FillSpec m_fill{FillMode::Radial, 1.0f, true};
+    mutable BakeScale m_bakeScale;
 };
 
 }  // namespace engine

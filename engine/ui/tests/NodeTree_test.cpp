@@ -194,5 +194,77 @@ TEST(NodeLifecycle, CreatedOnceShownAndHiddenWithAncestors) {
     EXPECT_EQ(log, (std::vector<std::string>{"Panel:hidden", "Child:hidden", "Late:hidden"}));
 }
 
+std::vector<std::string> Names(const std::vector<Node*>& nodes) {
+    std::vector<std::string> names;
+    for (const Node* n : nodes) names.push_back(n->Name());
+    return names;
+}
+
+TEST(NodeOrder, ChildrenFollowOrderAfterEveryKindOfChange) {
+    Node root("Root");
+    Node* a = root.Add<Node>("A");
+    Node* b = root.Add<Node>("B");
+    Node* c = root.Add<Node>("C");
+    using Seq = std::vector<std::string>;
+    EXPECT_EQ(Names(root.SortedChildren()), (Seq{"A", "B", "C"}));  // ties keep insertion order
+    a->SetOrder(5);
+    EXPECT_EQ(Names(root.SortedChildren()), (Seq{"B", "C", "A"}));
+    c->SetOrder(-1);
+    EXPECT_EQ(Names(root.SortedChildren()), (Seq{"C", "B", "A"}));
+    root.Add<Node>("D")->SetOrder(5);  // after A: same order, added later
+    EXPECT_EQ(Names(root.SortedChildren()), (Seq{"C", "B", "A", "D"}));
+    auto detached = b->Detach();
+    EXPECT_EQ(Names(root.SortedChildren()), (Seq{"C", "A", "D"}));
+    root.AddChild(std::move(detached));
+    EXPECT_EQ(Names(root.SortedChildren()), (Seq{"C", "B", "A", "D"}));
+    a->Destroy();
+    const std::uint64_t before = root.TreeVersion();
+    EXPECT_TRUE(root.NeedsSweep());
+    root.SweepDestroyed();
+    EXPECT_FALSE(root.NeedsSweep());
+    EXPECT_NE(root.TreeVersion(), before);
+    EXPECT_EQ(Names(root.SortedChildren()), (Seq{"C", "B", "D"}));
+    c->SetOrder(10);
+    std::vector<std::string> visited;
+    VisitTree(root, [&visited](const Node& n) { visited.push_back(n.Name()); });
+    EXPECT_EQ(visited, (Seq{"Root", "B", "D", "C"}));
+}
+
+TEST(NodeVisibility, TheKeptShownFlagAgreesWithTheAncestorsAfterEveryChange) {
+    Node root("Root");
+    Node* panel = root.Add<Node>("Panel");
+    Node* child = panel->Add<Node>("Child");
+    Node* leaf = child->Add<Node>("Leaf");
+    auto agree = [&](const char* step) {
+        for (const Node* n : {&root, panel, child, leaf})
+            EXPECT_EQ(n->Shown(), n->EffectivelyVisible()) << step << ": " << n->Name();
+    };
+    agree("not live");
+    root.SetLiveRoot(true);
+    agree("live");
+    EXPECT_TRUE(leaf->Shown());
+    panel->SetVisible(false);
+    agree("parent hidden");
+    EXPECT_FALSE(leaf->Shown());
+    leaf->SetVisible(false);
+    panel->SetVisible(true);
+    agree("parent shown, leaf hidden");
+    EXPECT_TRUE(child->Shown());
+    EXPECT_FALSE(leaf->Shown());
+    leaf->SetVisible(true);
+    auto moved = child->Detach();
+    agree("detached");
+    EXPECT_FALSE(leaf->Shown());
+    root.AddChild(std::move(moved));
+    agree("added back to the live root");
+    EXPECT_TRUE(leaf->Shown());
+    child->Destroy();
+    agree("destroyed");
+    EXPECT_FALSE(leaf->Shown());
+    root.SetLiveRoot(false);
+    agree("scene ended");
+    EXPECT_FALSE(panel->Shown());
+}
+
 }  // namespace
 }  // namespace engine
