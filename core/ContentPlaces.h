@@ -13,17 +13,18 @@ struct ContentPlaces {
     std::filesystem::path dataDir;
     std::filesystem::path assetsDir;
     std::string country;  // the current language's country name, e.g. "English"
+    std::filesystem::path cacheDir;  // the download cache; empty: "<data>/upd"
 
     // "<base>/prod/<package>"
     std::string RemoteRoot() const { return baseUrl + "/prod/" + packageId; }
-    // "<data>/upd"
-    std::filesystem::path UpdateDir() const { return dataDir / "upd"; }
-    // "<data>/upd/CpImages"
+    // The download cache, "<data>/upd" unless set
+    std::filesystem::path UpdateDir() const { return cacheDir.empty() ? dataDir / "upd" : cacheDir; }
+    // "<cache>/CpImages"
     std::filesystem::path PictureCacheDir() const { return UpdateDir() / "CpImages"; }
     // "<country>Level", the catalogue asset and bundle name; its file is the lower case.
     std::string BundleName() const { return country + "Level"; }
     std::string BundleFileName() const;
-    // "<data>/upd/LvAssets/<bundle file>" and "<assets>/LvAssets/<bundle file>"
+    // "<cache>/LvAssets/<bundle file>" and "<assets>/LvAssets/<bundle file>"
     std::filesystem::path DownloadedBundle() const { return UpdateDir() / "LvAssets" / BundleFileName(); }
     std::filesystem::path PackagedBundle() const { return assetsDir / "LvAssets" / BundleFileName(); }
     // "<assets>/LevelImages/<name>.png"

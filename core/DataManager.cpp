@@ -60,7 +60,7 @@ int PositiveMod(int a, int n) { return ((a % n) + n) % n; }
 ContentPlaces MakePlaces(const DesignerSettings& settings) {
     auto& engine = engine::Engine::Instance();
     return ContentPlaces{settings.ContentBaseUrl, settings.PackageId, engine.DataDir(), engine.AssetsDir(),
-                         CurrentCountryName()};
+                         CurrentCountryName(), engine.CacheDir()};
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ public:
     void SetLevelAsset(std::shared_ptr<const LevelConfig> catalogue) { m_levelAsset = std::move(catalogue); }
     // The Chapter of the last question; 0 when no catalogue (or an empty one) is loaded.
     int GetMaxChapter() const;
+    // The chapter's name from the catalogue, or empty when it names none.
+    std::string GetChapterTitle(int chapter) const { return m_levelAsset ? m_levelAsset->TitleOf(chapter) : std::string(); }
     // The first matching question, or null (also with no catalogue): the level flow's
     // end-of-level / end-of-chapter test.
     const LevelItem* GetLevelData(int nChapter, int nLevel, int nOrder) const;

@@ -128,7 +128,7 @@ DesignerSettings DesignerSettings::Load(const std::filesystem::path& assetsDir, 
         engine::LogWarning(kTag, file.string() + " is missing; using the defaults");
     }
     if (!contentUrl.empty()) s.ContentBaseUrl = std::string(contentUrl);
-    if (s.ContentBaseUrl.empty()) s.ContentBaseUrl = "file://" + (engine::ExecutableDir() / "content").string();
+    if (s.ContentBaseUrl.empty()) s.ContentBaseUrl = "file://" + engine::FindContentDir().string();
     // Paths are joined with "/" after it.
     while (s.ContentBaseUrl.size() > 1 && s.ContentBaseUrl.back() == '/') s.ContentBaseUrl.pop_back();
     return s;

@@ -3,6 +3,7 @@
 #include "core/AudioManager.h"
 #include "core/DataManager.h"
 #include "core/LanguageManager.h"
+#include "engine/base/Version.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "core/DesignerSettings.h"
@@ -11,16 +12,11 @@
 
 namespace reel {
 
-namespace {
-// The app's own four-part version, as the services report it.
-constexpr const char* kGameVersion = "0.1.0.0";
-}  // namespace
-
 void StartServices(const LaunchOptions& options) {
     SdkManager& sdk = SdkManager::Instance();
     if (sdk.IsInited()) return;
     const DesignerSettings settings = DesignerSettings::Load(engine::Engine::Instance().AssetsDir(), options.contentUrl);
-    sdk.SetAppInfo({settings.PackageId, kGameVersion});
+    sdk.SetAppInfo({settings.PackageId, engine::kAppVersion4});
     sdk.InitSdk();
 }
 

@@ -85,6 +85,24 @@ std::optional<LevelConfig> LevelConfig::FromJson(const json& j, std::string_view
         }
         engine::LogWarning(kTag, std::string(source) + ": skipped " + name + ": " + why);
     }
+    if (const auto chapters = j.find("ChapterList"); chapters != j.end()) {
+        if (!chapters->is_array()) {
+            engine::LogWarning(kTag, std::string(source) + ": \"ChapterList\" is not an array; chapters go untitled");
+        } else {
+            for (std::size_t i = 0; i < chapters->size(); ++i) {
+                const json& c = (*chapters)[i];
+                const auto number = c.is_object() ? c.find("Chapter") : c.end();
+                const auto title = c.is_object() ? c.find("Title") : c.end();
+                if (!c.is_object() || number == c.end() || !number->is_number_integer() || title == c.end() ||
+                    !title->is_string()) {
+                    engine::LogWarning(kTag, std::string(source) + ": skipped chapter title " + std::to_string(i) +
+                                                 ": needs a whole-number Chapter and a text Title");
+                    continue;
+                }
+                config.ChapterList.push_back({number->get<int>(), title->get<std::string>()});
+            }
+        }
+    }
     return config;
 }
 
@@ -122,6 +140,12 @@ const LevelItem* LevelConfig::FindById(int id) const {
     for (const LevelItem& item : LevelList)
         if (item.ID == id) return &item;
     return nullptr;
+}
+
+std::string LevelConfig::TitleOf(int chapter) const {
+    for (const ChapterTitle& c : ChapterList)
+        if (c.Chapter == chapter) return c.Title;
+    return {};
 }
 
 int LevelConfig::MaxChapter() const { return LevelList.empty() ? 0 : LevelList.back().Chapter; }

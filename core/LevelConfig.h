@@ -23,12 +23,21 @@ struct LevelItem {
     std::string ImageTips;  // picture name; empty for a text-only question
 };
 
+// A chapter's name, shown where a player meets the chapter.
+struct ChapterTitle {
+    int Chapter = 0;
+    std::string Title;
+};
+
 // The level catalogue: questions ascending by (Chapter, Level, Order), three per
 // level, four levels per chapter.
 struct LevelConfig {
     std::vector<LevelItem> LevelList;
+    std::vector<ChapterTitle> ChapterList;  // may be empty (an older catalogue): chapters go by number
 
-    // From {"LevelList":[{...}, ...]}. Unknown members are ignored; a malformed record
+    // From {"LevelList":[{...}, ...], "ChapterList":[{"Chapter":1,"Title":"..."}, ...]}; the
+    // chapter list is optional and a malformed entry in it is skipped with a log line.
+    // Unknown members are ignored; a malformed record
     // (missing or mistyped ID/Chapter/Level/Order/Answer, or a mistyped other member) is
     // skipped with a log line naming it. Nothing when there is no "LevelList" array.
     // `source` names the input in log lines.
@@ -44,6 +53,8 @@ struct LevelConfig {
     const LevelItem* Find(int chapter, int level, int order) const;
     // The first record with that ID, or null.
     const LevelItem* FindById(int id) const;
+    // The chapter's title, or empty when the catalogue names none.
+    std::string TitleOf(int chapter) const;
     // The Chapter of the last record; 0 for an empty catalogue.
     int MaxChapter() const;
 };

@@ -48,12 +48,12 @@ GameHead::GameHead() : Node("GameHead") {
     m_textDiamond->SetSize({124, 60});
     m_textDiamond->SetPosition({30, 0});
 
-    auto* levelPill = m_container->Add<Panel>("LevelPill", Vec2{220, 64}, Color::Rgb(0x0D1424, 0.55f), 32);
+    auto* levelPill = m_container->Add<Panel>("LevelPill", Vec2{276, 64}, Color::Rgb(0x0D1424, 0.55f), 32);
     levelPill->SetBorder(Color::Rgb(0xFFFFFF, 0.15f), 2);
-    TextStyle level = look::Text(36, Color::White(), FontWeight::Black);
+    TextStyle level = look::Text(26, Color::White(), FontWeight::Black);
     level.shadow = look::kShadow;
     m_textLevel = levelPill->Add<Label>("TextLevel", "", level);
-    m_textLevel->SetSize({210, 60});
+    m_textLevel->SetSize({266, 60});
     m_levelPill = levelPill;
 
     m_particle = m_container->Add<Particles>("Particle");
@@ -79,9 +79,15 @@ void GameHead::Hide() { Play(MoveTo(*m_container, {0, kRestY + kSlide}, 0.5).Set
 void GameHead::SetLevel() {
     DataManager* dm = DataManager::instance;
     if (!dm) return;
-    const LevelItem* first = dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), 1);
-    const int number = first ? first->ID / 3 + 1 : 1;
-    m_textLevel->SetText(TextById(0) + std::to_string(number));
+    // "Chapter 3 · Level 2": where the player is on the ladder, as the chapter picture counts it.
+    // Past the last chapter the position names no level; the pill keeps the last one.
+    int chapter = dm->GetCurrentChapter(), level = dm->GetCurrentLevel();
+    if (const int last = dm->GetMaxChapter(); last > 0 && chapter > last) {
+        chapter = last;
+        level = 4;
+    }
+    m_textLevel->SetText(TextByKey("collect_2") + std::to_string(chapter) + " \u00B7 " + TextById(0) +
+                         std::to_string(level));
 }
 
 void GameHead::ShowLevelLabel(bool show) { m_levelPill->SetVisible(show); }

@@ -25,7 +25,7 @@ public:
     void Init();
     void Show();
     void Hide();
-    // "Level N" with N the level's number over the whole game.
+    // "Chapter C · Level L": the current chapter and its level.
     void SetLevel();
     void SetParticleState(bool bPlay);
     // The level number belongs to level play; other screens show the balance only.

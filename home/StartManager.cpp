@@ -23,11 +23,16 @@
 #include "gameui/GameHead.h"
 #include "level/NoLevelDialog.h"
 #include "rewards/CollectButton.h"
+#include "rewards/DialyReward.h"
+#include "rewards/DialyRewardDialog.h"
 #include "rewards/WheelButton.h"
 #include "services/SdkManager.h"
 #include "shop/RewardDialog.h"
 #include "shop/RewardVideoDialog.h"
 #include "shop/ShopDialog.h"
+#include "tasks/TaskDialog.h"
+#include "tasks/TaskIcon.h"
+#include "tasks/TaskManager.h"
 
 namespace reel {
 
@@ -158,6 +163,14 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     m_dialogShop = Add<ShopDialog>();
     m_dialogRewardVideo = Add<RewardVideoDialog>();
     m_dialogReward = Add<RewardDialog>();
+
+    // The daily task button and list, and the sign-in calendar.
+    m_taskIcon = HomePart->Add<TaskIcon>();
+    m_taskIcon->SetPosition({-265, -110});
+    m_dialogTask = Add<TaskDialog>(false);
+    m_dialogTask->SetOnGoPlay([this] { OnClickBtPlay(); });
+    m_dialogDialyReward =
+        Add<DialyRewardDialog>(DialyRewardConfig::Load(Engine::Instance().AssetsDir() / "config" / "signin.json"));
 }
 
 StartManager::~StartManager() {
@@ -245,7 +258,19 @@ void StartManager::ShowUI() {
     m_gameHead->Show();
     EnumEventSystem::SendEvent(TaskEvent::TaskIconInit, 0);
     LogDebug("StartManager", "start-up 3: home panel shown with music and banner");
-    // The daily sign-in, the task list and the update check join here as they arrive.
+    ShowDialyReward();
+}
+
+void StartManager::ShowDialyReward() {
+    DataManager* dm = DataManager::instance;
+    if (!dm) return;
+    if (DialyRewardOpen(*dm, Engine::Instance().Clock().Now())) {
+        GetRoutines().After(0.25, [this] { m_dialogDialyReward->Show(); });
+        return;
+    }
+    GetRoutines().After(0.0, [] {
+        if (TaskManager* tm = TaskManager::Instance()) tm->CheckIfOpenAfterLogin();
+    });
 }
 
 void StartManager::SetLevelText() {

@@ -23,6 +23,9 @@ class TipsFloatDialog;
 class RewardDialog;
 class RewardVideoDialog;
 class ShopDialog;
+class DialyRewardDialog;
+class TaskDialog;
+class TaskIcon;
 
 // The "Start" scene: the front door of the game. The first visit in a run plays a
 // short loading animation; then the home panel with the level and the play button.
@@ -57,12 +60,16 @@ public:
     ShopDialog* m_dialogShop;
     RewardVideoDialog* m_dialogRewardVideo;
     RewardDialog* m_dialogReward;
+    TaskDialog* m_dialogTask;
+    DialyRewardDialog* m_dialogDialyReward;
 
 private:
     void Init();
     void DoLoading();
     void ShowUI();
     void SetLevelText();
+    // The sign-in calendar after 0.25 s when today's claim is open, else the task list check.
+    void ShowDialyReward();
 
     LaunchOptions m_options;
     bool m_started = false;
@@ -80,6 +87,7 @@ private:
     engine::Node* m_hero;
     engine::Button* TestButton;
     GameHead* m_gameHead;
+    TaskIcon* m_taskIcon;
 };
 
 }  // namespace reel

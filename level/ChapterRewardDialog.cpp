@@ -26,6 +26,9 @@ constexpr Vec2 kCard{620, 760};
 ChapterRewardDialog::ChapterRewardDialog() : DialogBase("ChapterRewardDialog") {
     BuildCard(kCard, TextByKey("complete_4"), "ImgTitle");
     Panel& card = *BackImage();
+    m_textChapter = card.Add<Label>("TextChapter", "", look::Text(30, look::kInk, FontWeight::Bold));
+    m_textChapter->SetSize({560, 44});
+    m_textChapter->SetPosition({0, 300});
     m_diamondGroup = card.Add<Node>("DiamondGroup");
     m_diamondGroup->SetPosition({0, 130});
     m_light = m_diamondGroup->Add<Label>("Light", "✨", look::Text(260));
@@ -49,6 +52,11 @@ ChapterRewardDialog::ChapterRewardDialog() : DialogBase("ChapterRewardDialog") {
 }
 
 void ChapterRewardDialog::Show() {
+    if (DataManager* dm = DataManager::instance) {
+        const int chapter = dm->GetCurrentChapter();  // the one just finished, before the position moves on
+        const std::string title = dm->GetChapterTitle(chapter);
+        m_textChapter->SetText(TextByKey("collect_2") + std::to_string(chapter) + (title.empty() ? "" : " \u00B7 " + title));
+    }
     LevelResults::AdvancePosition();
     ShowPanelEvent();
     if (DataManager::instance) m_textCurDiamond->SetText("💎 " + std::to_string(DataManager::instance->GetDiamond()));

@@ -33,6 +33,7 @@ private:
     engine::Node* m_light;
     engine::Node* m_diamondGroup;
     engine::Label* m_imgDiamond;
+    engine::Label* m_textChapter = nullptr;  // "Chapter 3 · Capes and Crowns", the chapter just finished
     engine::Label* m_textCurDiamond;
     engine::Button* m_btVideo;
     engine::Button* m_btNo;

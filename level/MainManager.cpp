@@ -11,6 +11,8 @@
 #include "shop/ShopDialog.h"
 #include "level/AnswerBoard.h"
 #include "gameui/GameHead.h"
+#include "tasks/TaskDialog.h"
+#include "tasks/TaskIcon.h"
 #include "level/GuideManager.h"
 #include "gameui/LevelLook.h"
 #include "level/LevelResults.h"
@@ -70,6 +72,12 @@ MainManager::MainManager() : Node("Main") {
     for (Node* dialog : {static_cast<Node*>(m_dialogShop), static_cast<Node*>(m_dialogRewardVideo),
                          static_cast<Node*>(m_dialogReward), static_cast<Node*>(m_dialogFreediamond)})
         dialog->SetOrder(55);
+    // The daily tasks in play: the button under the head bar and its list.
+    m_taskIcon = Add<TaskIcon>();
+    m_taskIcon->SetPosition({-300, 452});
+    m_taskIcon->SetOrder(3);
+    m_dialogTask = Add<TaskDialog>(true);
+    m_dialogTask->SetOrder(54);
     m_networkPanel = Add<NetworkPanel>();
     m_networkPanel->SetOrder(60);
     // Offline, a picture that is not cached yet asks the player to reconnect.

@@ -5,6 +5,9 @@
 
 namespace reel {
 
+class TaskDialog;
+class TaskIcon;
+
 class AnswerBoard;
 class GameHead;
 class GuideManager;
@@ -70,6 +73,8 @@ public:
     RewardVideoDialog* m_dialogRewardVideo;
     RewardDialog* m_dialogReward;
     FreeDiamondDialog* m_dialogFreediamond;
+    TaskDialog* m_dialogTask;
+    TaskIcon* m_taskIcon;
 
 private:
     void StartScreen();

@@ -19,6 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// Each event file keeps about this much, plus one rotated copy.
+constexpr std::uintmax_t kMaxEventFileBytes = 1u << 20;
+
 fs::path DataDirNow() {
     return engine::Engine::HasInstance() ? engine::Engine::Instance().DataDir() : fs::path{};
 }
@@ -31,9 +34,8 @@ void AppendEventLine(const char* fileName, json line) {
     auto& engine = engine::Engine::Instance();
     line["time"] = engine::FormatLocalIso(engine.Clock().Now());
     const fs::path file = engine.DataDir() / fileName;
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    out << line.dump() << '\n';
-    if (!out) engine::LogWarning("Analytics", "could not append to " + file.string());
+    if (!engine::AppendCapped(file, line.dump() + '\n', kMaxEventFileBytes))
+        engine::LogWarning("Analytics", "could not append to " + file.string());
 }
 
 json TextParamsJson(const TextParams& params) {

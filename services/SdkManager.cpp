@@ -175,7 +175,7 @@ void SdkManager::InitSdk(RemoteConfigDefaults defaultRemoteCfg) {
 
     m_state.updFileList.clear();
     m_state.retryIndex = 0;
-    m_state.updPath = engine.DataDir() / "upd";
+    m_state.updPath = engine.CacheDir();
     std::error_code ec;
     std::filesystem::create_directories(m_state.updPath, ec);
     if (ec) engine::LogWarning(kInitTag, "cannot create " + m_state.updPath.string() + ": " + ec.message());

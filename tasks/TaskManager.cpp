@@ -10,6 +10,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 #include "services/SdkManager.h"
+#include "tasks/TaskDialog.h"
 
 namespace reel {
 
@@ -118,6 +119,11 @@ void TaskManager::CheckGiftCycle(engine::TimePoint now) {
         engine::LogWarning(kTag, "the stored task day \"" + GetTaskGiftCycle() + "\" does not read; starting a new day");
     ResetAll(now);
     LoadData();
+}
+
+void TaskManager::CheckIfOpenAfterLogin() {
+    if (GetCurrentGiftStatus() > 1) return;
+    if (TaskDialog* dialog = TaskDialog::instance; dialog && !dialog->InLevel() && !dialog->Visible()) dialog->Show();
 }
 
 void TaskManager::CheckGiftCycle() { CheckGiftCycle(engine::Engine::Instance().Clock().Now()); }

@@ -52,6 +52,9 @@ public:
     const TaskGiftInfo* GetGiftInfo(int giftLevel) const;
     bool ExtraIsVisble() const { return GetCurrentGiftLevel() >= ExtraGiftLevel; }
     bool CanGotGift() const;
+    // After the home screen's sign-in step: opens the task list unless today's top box
+    // is already opened.
+    void CheckIfOpenAfterLogin();
 
     int ExtraGiftLevel = 3;
     int MaxGiftLevel = 5;

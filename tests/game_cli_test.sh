@@ -18,7 +18,8 @@ exit_code() { "$@" >"$dir/out" 2>"$dir/err"; echo $?; }
 # Flags: help, unknown flags and bad values.
 check "help exits 0" test "$(exit_code "$game" --help)" = 0
 check "help documents --headless" grep -q -- "--headless" "$dir/out"
-for bad in "--frobnicate" "--seed x" "--now tomorrow" "--scale 99" "--log-level loud" "--data-dir"; do
+for bad in "--frobnicate" "--seed x" "--now tomorrow" "--scale 99" "--log-level loud" "--data-dir" \
+           "--now 2300-01-01T00:00:00" "--now 2026-12-23T08:30:00Z" "--now=2026-12-23T08:30:00junk" "--headless=1"; do
   # shellcheck disable=SC2086
   check "bad flag '$bad' exits 2" test "$(exit_code "$game" $bad)" = 2
   check "bad flag '$bad' says one line" test "$(wc -l <"$dir/err")" = 1
@@ -72,9 +73,48 @@ check "the tap after the failure never ran" test "$("$game" prefs get DemoTaps -
 # Automation from standard input.
 check "automation over stdin" test "$(printf 'wait 0.1\nquit\nwait 1\n' | "$game" --headless --scene Demo --data-dir "$data" 2>/dev/null | wc -l)" = 2
 
+# --flag=value works as --flag value does; --version names the project version.
+check "--version" grep -q "^reelquiz [0-9]*\.[0-9]*\.[0-9]*$" <("$game" --version)
+check "--flag=value" test "$(printf 'expect Demo/TextCount text Taps: 1\n' | "$game" --headless --scene=Demo --data-dir="$data" --now=2026-12-23T08:30:00 2>/dev/null)" = '{"ok":true}'
+
+# SIGTERM and SIGINT end a driven run cleanly: exit 0, the store kept, the reason logged.
+stop_with() {  # stop_with SIGNAL: a headless run in the middle of a day-long wait
+  local pid
+  printf 'tap Demo/BtTap\nwait 86400\n' >"$dir/long.rq"
+  "$game" --headless --scene Demo --data-dir "$data" --script "$dir/long.rq" >"$dir/out" 2>"$dir/err" &
+  pid=$!
+  for _ in $(seq 50); do grep -q '"ok":true' "$dir/out" 2>/dev/null && break; sleep 0.1; done
+  kill -s "$1" "$pid"
+  wait "$pid"
+}
+taps=$("$game" prefs get DemoTaps --data-dir "$data")
+check "SIGTERM exits 0" test "$(stop_with TERM; echo $?)" = 0
+check "SIGTERM is logged" grep -q "stopped by signal 15" "$dir/err"
+check "SIGINT exits 0" test "$(stop_with INT; echo $?)" = 0
+check "the taps before the signals are kept" test "$("$game" prefs get DemoTaps --data-dir "$data")" = $((taps + 2))
+stdin_stop() {  # a run waiting for its next command on standard input, held open by a writer
+  local pid
+  mkfifo "$dir/commands"
+  sleep 30 >"$dir/commands" &
+  local writer=$!
+  "$game" --headless --scene Demo --data-dir "$data" <"$dir/commands" >/dev/null 2>&1 &
+  pid=$!
+  sleep 1
+  kill -TERM "$pid"
+  wait "$pid"
+  local code=$?
+  kill "$writer" 2>/dev/null
+  return $code
+}
+check "automation over stdin ends on SIGTERM" stdin_stop
+
 # The first home visit of a run: the dialogs built with the home screen have their words.
 cat >"$dir/first.rq" <<'SCRIPT'
 wait 3.2
+# The first day's sign-in, then the task list it hands over to.
+key Escape
+wait 0.8
+key Escape
 key Escape
 wait 0.8
 dump
@@ -88,7 +128,7 @@ check "first home visit runs" test "$(exit_code "$game" --headless --data-dir "$
 check "quit dialog and shop have their words on the first visit" python3 -c "
 import json
 lines=[json.loads(l) for l in open('$dir/out').read().splitlines()]
-for dump, dialog in ((lines[3], 'Start/QuitDialog/'), (lines[8], 'Start/ShopDialog/')):
+for dump, dialog in ((lines[6], 'Start/QuitDialog/'), (lines[11], 'Start/ShopDialog/')):
     texts=[n['text'] for n in dump['nodes'] if n['path'].startswith(dialog) and n['visible'] and n.get('text')]
     assert texts, dialog + ' shows no text'
     assert not any('????' in t for t in texts), texts
@@ -97,6 +137,10 @@ for dump, dialog in ((lines[3], 'Start/QuitDialog/'), (lines[8], 'Start/ShopDial
 # The lucky wheel: a free spin stops on its prize, which collect pays once.
 cat >"$dir/wheel.rq" <<'SCRIPT'
 wait 3.3
+# The day's sign-in and the task list come first.
+key Escape
+wait 0.5
+key Escape
 tap Start/HomePart/WheelButton/BtWheel
 wait 8.6
 expect Start/HomePart/WheelButton/LuckyWheelDialog/BackImage/CollectButton visible true
@@ -122,6 +166,9 @@ done
 collect=Start/HomePart/CollectButton/CollectDialog
 cat >"$dir/collect.rq" <<SCRIPT
 wait 3.3
+key Escape
+wait 0.5
+key Escape
 tap Start/HomePart/CollectButton/BtCollect
 wait 0.8
 tap $collect/BackImage/CollectList/Content/Collect0

@@ -320,5 +320,24 @@ TEST(LevelConfigTest, MalformedRecordsAreSkippedAndTheRestKept) {
     EXPECT_FALSE(LevelConfig::FromBundle(bundle, "EnglishLevel", "fixture"));
 }
 
+TEST(LevelConfigTest, ChapterTitlesAreReadAndABrokenOneIsSkipped) {
+    json catalogue = Catalogue(2);
+    EXPECT_EQ(LevelConfig::FromJson(catalogue, "fixture")->TitleOf(1), "") << "an older catalogue names no chapters";
+    catalogue["ChapterList"] = json::array({json{{"Chapter", 1}, {"Title", "Blockbuster Night"}},
+                                            json{{"Chapter", "2"}, {"Title", "Cartoon Carnival"}},
+                                            json{{"Chapter", 2}, {"Title", "Cartoon Carnival"}}});
+    const auto parsed = LevelConfig::FromJson(catalogue, "fixture");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->TitleOf(1), "Blockbuster Night");
+    EXPECT_EQ(parsed->TitleOf(2), "Cartoon Carnival");
+    EXPECT_EQ(parsed->TitleOf(3), "");
+    EXPECT_EQ(parsed->ChapterList.size(), 2u);
+    catalogue["ChapterList"] = "not a list";
+    const auto untitled = LevelConfig::FromJson(catalogue, "fixture");
+    ASSERT_TRUE(untitled);
+    EXPECT_EQ(untitled->LevelList.size(), 24u) << "a broken title list costs no question";
+    EXPECT_TRUE(untitled->ChapterList.empty());
+}
+
 }  // namespace
 }  // namespace reel

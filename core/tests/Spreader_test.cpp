@@ -10,7 +10,7 @@ using nlohmann::json;
 
 class SpreaderTest : public EngineFixture {
 protected:
-    ContentPlaces Places() { return ContentPlaces{server.Base(), "com.reelquiz.game", m_data, m_assets, "English"}; }
+    ContentPlaces Places() { return ContentPlaces{server.Base(), "com.reelquiz.game", m_data, m_assets, "English", {}}; }
     std::string Conf(int version) {
         json list = json::array();
         for (int id : {1, 2}) {

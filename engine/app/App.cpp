@@ -12,11 +12,14 @@
 #include <thread>
 
 #include "engine/app/AutomationDriver.h"
+#include "engine/app/StopSignals.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
+#include "engine/base/Version.h"
 #include "engine/render/Canvas.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/store/PrefsCommand.h"
 #include "engine/ui/PointerInput.h"
 
@@ -83,7 +86,7 @@ public:
     explicit WindowLoop(Engine& engine) : m_engine(engine), m_last(Clock::now()) {}
 
     bool Frame() {
-        if (!PumpEvents(m_engine)) m_engine.RequestQuit();
+        if (!PumpEvents(m_engine) || StopSignals::Requested()) m_engine.RequestQuit();
         const auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - m_last).count();
         m_last = now;
@@ -140,7 +143,13 @@ private:
 void RunHeadlessFor(Engine& engine, double seconds) {
     // Whole frames at exactly 60 fps; a fraction of a frame still runs one.
     const long frames = static_cast<long>(std::ceil(seconds / kFrame - 1e-9));
-    for (long i = 0; i < frames && !engine.QuitRequested(); ++i) engine.Step(kFrame);
+    for (long i = 0; i < frames && !engine.QuitRequested(); ++i) {
+        if (StopSignals::Requested()) {
+            engine.RequestQuit();
+            break;
+        }
+        engine.Step(kFrame);
+    }
 }
 
 }  // namespace
@@ -154,6 +163,10 @@ int RunApp(const std::vector<std::string>& args, const GameSetup& game) {
     }
     if (cli.help) {
         std::cout << CommandLineHelp();
+        return 0;
+    }
+    if (cli.version) {
+        std::cout << "reelquiz " << kProjectVersion << '\n';
         return 0;
     }
     Log::SetLevel(cli.logLevel);
@@ -176,6 +189,10 @@ int RunApp(const std::vector<std::string>& args, const GameSetup& game) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+    // The game handles the stop signals itself (StopSignals below); SDL's own handlers
+    // would turn them into a quit event that a headless run never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const StopSignals stopSignals;
     SdlCore sdl;
     if (!sdl.ok) {
         std::cerr << "reelquiz: cannot start SDL: " << SDL_GetError() << '\n';
@@ -214,12 +231,19 @@ int RunApp(const std::vector<std::string>& args, const GameSetup& game) {
             if (w) w->RunFor(seconds);
             else RunHeadlessFor(*e, seconds);
         });
+        driver.SetStopCheck([] { return StopSignals::Requested(); });
         if (cli.script.empty()) code = driver.RunInteractive(std::cin, std::cout);
         else code = driver.RunScript(scriptFromStdin ? std::cin : scriptFile, std::cout);
     } else {
         WindowLoop loop(*engine);
         while (loop.Frame()) {
         }
+    }
+    if (StopSignals::Requested()) {
+        // Ended from outside: keep what the run did and report a clean end.
+        LogInfo("App", "stopped by signal " + std::to_string(StopSignals::Signal()) + "; saving and leaving");
+        engine->Store().Commit();
+        code = 0;
     }
     engine.reset();
     return code;

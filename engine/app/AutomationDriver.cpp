@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -22,6 +23,8 @@ namespace {
 using nlohmann::json;
 
 constexpr double kFrame = 1.0 / 60.0;
+// One wait runs at most a day of frames; longer stretches are a clock change.
+constexpr double kMaxWaitSeconds = 86400.0;
 
 json Fail(std::string error) { return json{{"ok", false}, {"error", std::move(error)}}; }
 json Ok() { return json{{"ok", true}}; }
@@ -41,12 +44,14 @@ std::string_view NextWord(std::string_view& rest) {
     return word;
 }
 
+// A plain decimal number ("2", "-0.5", "1e3"); hexadecimal, "inf", "nan" and trailing
+// text are refused.
 bool ParseNumber(std::string_view text, double& out) {
-    std::string s(text);
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
+    if (text.empty()) return false;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [end, ec] = std::from_chars(first, last, out, std::chars_format::general);
+    return ec == std::errc{} && end == last && std::isfinite(out);
 }
 
 double Round1(double v) { return std::round(v * 10.0) / 10.0; }
@@ -174,6 +179,9 @@ json AutomationDriver::Execute(std::string_view line) {
     if (cmd == "wait") {
         double seconds = 0;
         if (!ParseNumber(rest, seconds) || seconds < 0) return Fail("wait wants seconds, e.g. wait 1.5");
+        if (seconds > kMaxWaitSeconds)
+            return Fail("wait takes at most " + std::to_string(static_cast<int>(kMaxWaitSeconds)) +
+                        " seconds (a day); move the clock with 'clock' instead");
         m_advance(seconds);
         return Ok();
     }
@@ -208,8 +216,11 @@ json AutomationDriver::Execute(std::string_view line) {
         return Ok();
     }
     if (cmd == "clock") {
-        const auto t = ParseLocalIso(rest);
-        if (!t) return Fail("clock wants a local time like 2026-12-23T08:30:00");
+        std::string why;
+        const auto t = ParseLocalIso(rest, &why);
+        if (!t)
+            return Fail("clock wants a local time like 2026-12-23T08:30:00 (years " + std::to_string(kMinClockYear) +
+                        " to " + std::to_string(kMaxClockYear) + "): " + why);
         m_engine.Clock().Pin(*t);
         return Ok();
     }
@@ -245,7 +256,7 @@ json AutomationDriver::Execute(std::string_view line) {
 int AutomationDriver::RunScript(std::istream& in, std::ostream& out) {
     std::string line;
     int number = 0;
-    while (!m_quit && std::getline(in, line)) {
+    while (!m_quit && !Stopped() && std::getline(in, line)) {
         ++number;
         const std::string_view trimmed = Trim(line);
         if (trimmed.empty() || trimmed.front() == '#') continue;
@@ -253,6 +264,8 @@ int AutomationDriver::RunScript(std::istream& in, std::ostream& out) {
         const bool ok = reply.value("ok", false);
         if (!ok) reply["line"] = number;
         out << reply.dump(-1, ' ', false, json::error_handler_t::replace) << '\n' << std::flush;
+        // A run ended from outside ends well, whatever the interrupted command met.
+        if (Stopped()) return 0;
         if (!ok) return 1;
     }
     return 0;
@@ -260,7 +273,7 @@ int AutomationDriver::RunScript(std::istream& in, std::ostream& out) {
 
 int AutomationDriver::RunInteractive(std::istream& in, std::ostream& out) {
     std::string line;
-    while (!m_quit && std::getline(in, line)) {
+    while (!m_quit && !Stopped() && std::getline(in, line)) {
         const std::string_view trimmed = Trim(line);
         if (trimmed.empty() || trimmed.front() == '#') continue;
         out << Execute(trimmed).dump(-1, ' ', false, json::error_handler_t::replace) << '\n' << std::flush;

@@ -21,6 +21,8 @@ public:
 
     nlohmann::json Execute(std::string_view line);
     bool QuitRequested() const { return m_quit; }
+    // Asked before each command: true ends a run at once with exit code 0 (a stop signal).
+    void SetStopCheck(std::function<bool()> stop) { m_stop = std::move(stop); }
 
     // The dump record of one node.
     nlohmann::json NodeRecord(const Node& node, int order) const;
@@ -39,9 +41,11 @@ private:
     nlohmann::json Expect(std::string_view path, std::string_view prop, std::string_view value);
     nlohmann::json Screenshot(std::string_view file);
     int OrderOf(const Node& node);
+    bool Stopped() const { return m_stop && m_stop(); }
 
     Engine& m_engine;
     std::function<void(double)> m_advance;
+    std::function<bool()> m_stop;
     bool m_quit = false;
 };
 

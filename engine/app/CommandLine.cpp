@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -25,8 +27,20 @@ bool ParseU64(const std::string& text, std::uint64_t& out) {
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        // "--flag=value" is the same as "--flag value".
+        std::string a = args[i];
+        std::optional<std::string> inlineValue;
+        if (a.rfind("--", 0) == 0) {
+            if (const std::size_t eq = a.find('='); eq != std::string::npos) {
+                inlineValue = a.substr(eq + 1);
+                a.resize(eq);
+            }
+        }
         auto value = [&](std::string& v) {
+            if (inlineValue) {
+                v = *inlineValue;
+                return true;
+            }
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
                 return false;
@@ -34,21 +48,35 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             v = args[++i];
             return true;
         };
+        auto flag = [&](bool& target) {
+            if (inlineValue) {
+                error = a + " takes no value";
+                return false;
+            }
+            target = true;
+            return true;
+        };
         std::string v;
         if (a == "--help" || a == "-h") {
-            out.help = true;
+            if (!flag(out.help)) return false;
+        } else if (a == "--version") {
+            if (!flag(out.version)) return false;
         } else if (a == "--headless") {
-            out.headless = true;
+            if (!flag(out.headless)) return false;
         } else if (a == "--automation") {
-            out.automation = true;
+            if (!flag(out.automation)) return false;
         } else if (a == "--offline") {
-            out.offline = true;
+            if (!flag(out.offline)) return false;
         } else if (a == "--mute") {
-            out.mute = true;
+            if (!flag(out.mute)) return false;
         } else if (a == "--dev") {
-            out.dev = true;
+            if (!flag(out.dev)) return false;
         } else if (a == "--data-dir") {
             if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--data-dir wants a folder";
+                return false;
+            }
             out.dataDir = v;
         } else if (a == "--assets-dir") {
             if (!value(v)) return false;
@@ -58,9 +86,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.script = v;
         } else if (a == "--now") {
             if (!value(v)) return false;
-            out.now = ParseLocalIso(v);
+            std::string why;
+            out.now = ParseLocalIso(v, &why);
             if (!out.now) {
-                error = "--now wants a local time like 2026-12-23T08:30:00, not '" + v + "'";
+                error = "--now wants a local time like 2026-12-23T08:30:00 (years " + std::to_string(kMinClockYear) +
+                        " to " + std::to_string(kMaxClockYear) + "), not '" + v + "': " + why;
                 return false;
             }
         } else if (a == "--seed") {
@@ -101,17 +131,23 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             // Everything after "prefs" belongs to it, except --data-dir.
             for (++i; i < args.size(); ++i) {
                 if (args[i] == "--data-dir") {
-                    if (i + 1 >= args.size()) {
+                    if (i + 1 >= args.size() || args[i + 1].empty()) {
                         error = "--data-dir needs a value";
                         return false;
                     }
                     out.dataDir = args[++i];
+                } else if (args[i].rfind("--data-dir=", 0) == 0) {
+                    out.dataDir = args[i].substr(std::string_view("--data-dir=").size());
+                    if (out.dataDir.empty()) {
+                        error = "--data-dir needs a value";
+                        return false;
+                    }
                 } else {
                     out.prefsArgs.push_back(args[i]);
                 }
             }
         } else {
-            error = "unknown argument '" + a + "' (see --help)";
+            error = "unknown argument '" + args[i] + "' (see --help)";
             return false;
         }
     }
@@ -126,19 +162,20 @@ std::string CommandLineHelp() {
     return R"(Reel Quiz - a film picture quiz.
 
 Usage:
-  reelquiz [options]
+  reelquiz [options]          (--flag VALUE and --flag=VALUE alike)
   reelquiz prefs list | get KEY | set KEY VALUE [--data-dir DIR]
 
 Options:
-  --data-dir DIR       where the game keeps its store, log and downloads
-                       (default $XDG_DATA_HOME/reelquiz or ~/.local/share/reelquiz)
+  --data-dir DIR       keep the store, log and downloads all in DIR (default: the
+                       store in $XDG_DATA_HOME/reelquiz, the log in
+                       $XDG_STATE_HOME/reelquiz, downloads in $XDG_CACHE_HOME/reelquiz)
   --assets-dir DIR     packaged assets (default: "assets" next to the executable)
   --headless           no window: frames are simulated at 60 fps as fast as possible
                        on an offscreen canvas (implies --automation without --script)
   --script FILE        run automation commands from FILE (- for standard input), then exit
   --automation         read automation commands from standard input
-  --now ISO-8601       pin the local wall clock, e.g. 2026-12-23T08:30:00; it then
-                       moves with game time
+  --now ISO-8601       pin the local wall clock, e.g. 2026-12-23T08:30:00 (local
+                       time, 1970 to 2199, no zone); it then moves with game time
   --seed N             seed the random numbers
   --offline            no network: every web request fails at once
   --scale X            window size as a multiple of 720x1280 (headless: picture size)
@@ -148,6 +185,7 @@ Options:
   --mute               no music or sound
   --dev                developer tools (the test button on the home screen)
   --ads MODE           test adverts: fill (a video is ready, default), nofill or fail
+  --version            print the version and exit
   --help               this text
 
 Automation commands (one per line, one JSON line of reply each):

@@ -28,6 +28,7 @@ struct CommandLine {
     bool dev = false;
     std::string ads = "fill";  // the test adverts: fill, nofill or fail
     bool help = false;
+    bool version = false;
     // "prefs ..." support command: its words after "prefs".
     bool prefs = false;
     std::vector<std::string> prefsArgs;

@@ -10,8 +10,15 @@ namespace engine {
 
 using TimePoint = std::chrono::system_clock::time_point;
 
-// Parses "YYYY-MM-DDTHH:MM[:SS]" (also with a space instead of 'T') as local time.
-std::optional<TimePoint> ParseLocalIso(std::string_view text);
+// The years a local time may name: the clock's arithmetic is exact well beyond them.
+inline constexpr int kMinClockYear = 1970;
+inline constexpr int kMaxClockYear = 2199;
+
+// Parses a full local date and time, "YYYY-MM-DDTHH:MM[:SS]" (also with a space instead
+// of 'T'), of the years kMinClockYear to kMaxClockYear. Anything else is refused: other
+// digit counts, trailing text, a zone suffix ("Z", "+01:00"), a day the month lacks, a
+// time the local clock skips. On refusal `why` (when given) says what is wrong.
+std::optional<TimePoint> ParseLocalIso(std::string_view text, std::string* why = nullptr);
 // "YYYY-MM-DDTHH:MM:SS" in local time.
 std::string FormatLocalIso(TimePoint t);
 // The local calendar fields of t.

@@ -17,7 +17,23 @@ struct Sink {
     LogLevel level = LogLevel::Info;
     bool toStderr = true;
     std::ofstream file;
+    std::filesystem::path path;
+    std::uintmax_t size = 0;     // of the open file
+    std::uintmax_t maxBytes = 0;
 };
+
+// Moves a full file aside to "<file>.1" and starts an empty one. Called with the lock held.
+void Rotate(Sink& sink) {
+    sink.file.close();
+    std::error_code ec;
+    std::filesystem::path old = sink.path;
+    old += ".1";
+    std::filesystem::rename(sink.path, old, ec);
+    sink.file.clear();
+    sink.file.open(sink.path, ec ? std::ios::app : std::ios::trunc);
+    sink.size = ec ? std::filesystem::file_size(sink.path, ec) : 0;
+    if (ec) sink.size = 0;
+}
 
 Sink& TheSink() {
     static Sink sink;
@@ -42,9 +58,9 @@ std::string TimeStamp() {
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm local{};
     localtime_r(&t, &local);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(ms));
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
     return buf;
 }
 
@@ -70,13 +86,17 @@ LogLevel Log::Level() {
     return TheSink().level;
 }
 
-void Log::SetFile(const std::filesystem::path& file) {
+void Log::SetFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
     Sink& sink = TheSink();
     std::lock_guard lock(sink.mutex);
     sink.file.close();
     sink.file.clear();
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
+    sink.path = file;
+    sink.maxBytes = maxBytes;
+    sink.size = std::filesystem::file_size(file, ec);
+    if (ec) sink.size = 0;
     sink.file.open(file, std::ios::app);
 }
 
@@ -98,7 +118,11 @@ void Log::Write(LogLevel level, std::string_view tag, std::string_view message) 
     line += message;
     line += '\n';
     if (sink.toStderr) std::cerr << line << std::flush;
-    if (sink.file.is_open()) sink.file << line << std::flush;
+    if (sink.file.is_open()) {
+        if (sink.maxBytes > 0 && sink.size > 0 && sink.size + line.size() > sink.maxBytes) Rotate(sink);
+        sink.file << line << std::flush;
+        sink.size += line.size();
+    }
 }
 
 }  // namespace engine

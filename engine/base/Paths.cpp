@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,24 +153,56 @@ fs::path ExecutableDir() {
     return exe.parent_path();
 }
 
-fs::path DefaultDataDir() {
-    if (const char* xdg = EnvOrNull("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) {
-        return fs::path(xdg) / "reelquiz";
-    }
-    if (const char* home = EnvOrNull("HOME")) return fs::path(home) / ".local" / "share" / "reelquiz";
-    return fs::path(".") / "reelquiz-data";
+namespace {
+
+// $<variable>/reelquiz when the variable holds an absolute path (the XDG rules ignore a
+// relative one), else $HOME/<homeRelative>/reelquiz, else ./<last>.
+fs::path XdgDir(const char* variable, const fs::path& homeRelative, const char* last) {
+    if (const char* xdg = EnvOrNull(variable); xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "reelquiz";
+    if (const char* home = EnvOrNull("HOME")) return fs::path(home) / homeRelative / "reelquiz";
+    return fs::path(".") / last;
 }
 
-fs::path FindAssetsDir(const fs::path& override) {
-    if (!override.empty()) return override;
-    const fs::path exeDir = ExecutableDir();
-    const fs::path candidates[] = {exeDir / "assets", exeDir / ".." / "share" / "reelquiz" / "assets"};
+// The first existing folder of candidates, else the first with a log line.
+fs::path FirstExistingDir(const std::vector<fs::path>& candidates, const char* what) {
     for (const fs::path& candidate : candidates) {
         std::error_code ec;
         if (fs::is_directory(candidate, ec)) return candidate.lexically_normal();
     }
-    LogWarning(kTag, "no assets folder next to the executable; expecting " + candidates[0].string());
+    LogWarning(kTag, std::string("no ") + what + " folder next to the executable; expecting " + candidates[0].string());
     return candidates[0];
+}
+
+}  // namespace
+
+fs::path DefaultDataDir() { return XdgDir("XDG_DATA_HOME", fs::path(".local") / "share", "reelquiz-data"); }
+fs::path DefaultStateDir() { return XdgDir("XDG_STATE_HOME", fs::path(".local") / "state", "reelquiz-state"); }
+fs::path DefaultCacheDir() { return XdgDir("XDG_CACHE_HOME", ".cache", "reelquiz-cache"); }
+
+fs::path FindAssetsDir(const fs::path& override) {
+    if (!override.empty()) return override;
+    const fs::path exeDir = ExecutableDir();
+    return FirstExistingDir({exeDir / "assets", exeDir / ".." / "share" / "reelquiz" / "assets"}, "assets");
+}
+
+fs::path FindContentDir() {
+    const fs::path exeDir = ExecutableDir();
+    return FirstExistingDir({exeDir / "content", exeDir / ".." / "share" / "reelquiz" / "content"}, "content");
+}
+
+bool AppendCapped(const fs::path& file, std::string_view text, std::uintmax_t maxBytes) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (!ec && size > 0 && size + text.size() > maxBytes) {
+        fs::path old = file;
+        old += ".1";
+        fs::rename(file, old, ec);
+        if (ec) LogWarning(kTag, "cannot rotate " + file.string() + ": " + ec.message());
+    }
+    std::ofstream out(file, std::ios::app | std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    return static_cast<bool>(out);
 }
 
 std::optional<fs::path> ConfinedPath(const fs::path& root, std::string_view relative, std::string_view logTag) {

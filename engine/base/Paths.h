@@ -18,9 +18,19 @@ std::filesystem::path ExecutableDir();
 // ignored, as the XDG rules ask.
 std::filesystem::path DefaultDataDir();
 
+// $XDG_STATE_HOME/reelquiz, else $HOME/.local/state/reelquiz, else ./reelquiz-state.
+std::filesystem::path DefaultStateDir();
+// $XDG_CACHE_HOME/reelquiz, else $HOME/.cache/reelquiz, else ./reelquiz-cache.
+std::filesystem::path DefaultCacheDir();
+
 // The override when given; else the first existing of <exe dir>/assets and
 // <exe dir>/../share/reelquiz/assets; else <exe dir>/assets (and a log line).
 std::filesystem::path FindAssetsDir(const std::filesystem::path& override);
+
+// The packaged content network folder: the first existing of <exe dir>/content (the
+// build tree) and <exe dir>/../share/reelquiz/content (an installed game); else the
+// first, with a log line.
+std::filesystem::path FindContentDir();
 
 // Joins a relative path that came from outside input (a manifest, a resource
 // list, a saved name) under root. Refuses, with the log line
@@ -37,6 +47,11 @@ std::optional<std::filesystem::path> ConfinedPath(const std::filesystem::path& r
 // Creates missing parent folders. Keeps the old file's permission bits.
 bool WriteFileAtomic(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 bool WriteFileAtomic(const std::filesystem::path& file, std::string_view text);
+
+// Appends text to file; when that would take the file past maxBytes, the file first
+// becomes "<file>.1" (replacing an older one) and text starts a new file. So a log-like
+// file never takes more than about twice maxBytes. False when it cannot be written.
+bool AppendCapped(const std::filesystem::path& file, std::string_view text, std::uintmax_t maxBytes);
 
 // The whole content of a regular file; nullopt when it is missing or unreadable.
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& file);

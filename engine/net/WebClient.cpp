@@ -1,6 +1,7 @@
 #include "engine/net/WebClient.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Version.h"
 
 #include <curl/curl.h>
 
@@ -171,6 +172,11 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->Aborted() ? 1 : 0;
 }
 
+const std::string& UserAgent() {
+    static const std::string agent = std::string("ReelQuiz/") + kProjectVersion;
+    return agent;
+}
+
 void SetOptions(CURL* easy, const std::string& url, const WebRequestOptions& options, bool followRedirects,
                 Transfer& transfer, char* errorBuffer) {
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -185,7 +191,7 @@ void SetOptions(CURL* easy, const std::string& url, const WebRequestOptions& opt
     // Refuses early when the server announces the size; WriteBody catches the rest.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "ReelQuiz/0.1");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, UserAgent().c_str());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);

@@ -14,6 +14,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/EmojiSequence.h"
+#include "engine/render/FontChain.h"
 #include "engine/render/Markup.h"
 
 namespace engine {
@@ -21,8 +22,6 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kTag = "TextRenderer";
-constexpr const char* kSystemRobotoDir = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF";
-constexpr const char* kSystemEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 // The colour emoji font only has bitmaps at this size; SDL_ttf draws it in colour only there.
 constexpr int kEmojiNativeSize = 109;
 constexpr int kMaxFontPixels = 1024;
@@ -45,12 +44,6 @@ const char* WeightName(FontWeight weight) {
 }
 
 // ---- code point classes -------------------------------------------------------------
-
-// Invisible on their own; dropped outside emoji clusters so they never show as boxes.
-bool IsDefaultIgnorable(char32_t c) {
-    return (c >= 0x200B && c <= 0x200F) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF ||
-           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0000 && c <= 0xE0FFF) || c == 0x00AD;
-}
 
 bool IsCombiningMark(char32_t c) {
     return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
@@ -316,11 +309,13 @@ struct Unit {
     UnitKind kind;
     int run;
     std::string text;
+    bool fallback = false;  // drawn with the fallback font: Roboto lacks the character
 };
 
 // A stretch of one line drawn in one call: text in one run's font, or one emoji.
 struct Fragment {
     bool emoji = false;
+    bool fallback = false;  // text in the fallback font
     bool blank = false;  // spaces only: takes room, draws nothing
     int run = 0;
     std::string text;
@@ -395,11 +390,20 @@ struct TextRenderer::Impl {
     std::map<std::tuple<int, int, int>, FontPtr> m_fonts;  // (weight, pixels, outline) -> font, null if it failed
     FontPtr m_emojiFont;
     bool m_emojiResolved = false;
+    std::optional<std::filesystem::path> m_fallbackFile;
+    bool m_fallbackResolved = false;
+    std::map<std::tuple<bool, int, int>, FontPtr> m_fallbackFonts;  // (bold, pixels, outline) -> font
     std::map<std::string, SurfacePtr> m_emojiGlyphs;  // native-size RGBA renders by cluster
 
     std::optional<std::filesystem::path> ResolveWeight(FontWeight weight);
     TTF_Font* Font(FontWeight weight, int px, int outlinePx);
     TTF_Font* Emoji();
+    // The fallback font has one weight; Bold and Black get SDL_ttf's synthetic bold.
+    TTF_Font* Fallback(FontWeight weight, int px, int outlinePx);
+    // The font a text fragment is drawn with.
+    TTF_Font* FragmentFont(bool fallback, FontWeight weight, int px, int outlinePx) {
+        return fallback ? Fallback(weight, px, outlinePx) : Font(weight, px, outlinePx);
+    }
     const SDL_Surface* EmojiGlyph(const std::string& cluster);
 
     std::vector<Unit> Segment(const std::vector<TextRun>& runs, const std::vector<RunStyle>& styles, FontWeight weight);
@@ -420,11 +424,7 @@ std::optional<std::filesystem::path> TextRenderer::Impl::ResolveWeight(FontWeigh
     if (m_weightResolved[index]) return m_weightFiles[index];
     m_weightResolved[index] = true;
     const std::string wanted = std::string("Roboto-") + WeightName(weight) + ".ttf";
-    std::vector<std::filesystem::path> candidates{m_fontDir / wanted, std::filesystem::path(kSystemRobotoDir) / wanted};
-    if (weight != FontWeight::Regular) {
-        candidates.push_back(m_fontDir / "Roboto-Regular.ttf");
-        candidates.push_back(std::filesystem::path(kSystemRobotoDir) / "Roboto-Regular.ttf");
-    }
+    const std::vector<std::filesystem::path> candidates = TextFontCandidates(m_fontDir, WeightName(weight));
     for (const auto& candidate : candidates) {
         std::error_code ec;
         if (!std::filesystem::exists(candidate, ec)) continue;
@@ -468,7 +468,7 @@ TTF_Font* TextRenderer::Impl::Font(FontWeight weight, int px, int outlinePx) {
 TTF_Font* TextRenderer::Impl::Emoji() {
     if (m_emojiResolved || !m_ttf.Ok()) return m_emojiFont.get();
     m_emojiResolved = true;
-    for (const std::filesystem::path& candidate : {m_emojiPath, std::filesystem::path(kSystemEmojiFont)}) {
+    for (const std::filesystem::path& candidate : EmojiFontCandidates(m_emojiPath)) {
         std::error_code ec;
         if (candidate.empty() || !std::filesystem::exists(candidate, ec)) continue;
         m_emojiFont.reset(TTF_OpenFont(candidate.c_str(), kEmojiNativeSize));
@@ -482,6 +482,30 @@ TTF_Font* TextRenderer::Impl::Emoji() {
     }
     LogError(kTag, "no usable emoji font; emoji fall back to the text font");
     return nullptr;
+}
+
+TTF_Font* TextRenderer::Impl::Fallback(FontWeight weight, int px, int outlinePx) {
+    if (!m_ttf.Ok()) return nullptr;
+    if (!m_fallbackResolved) {
+        m_fallbackResolved = true;
+        m_fallbackFile = FindFallbackFont();
+    }
+    if (!m_fallbackFile) return nullptr;
+    const bool bold = weight == FontWeight::Bold || weight == FontWeight::Black;
+    const auto key = std::make_tuple(bold, px, outlinePx);
+    if (auto it = m_fallbackFonts.find(key); it != m_fallbackFonts.end()) return it->second.get();
+    FontPtr font(TTF_OpenFont(m_fallbackFile->c_str(), px));
+    if (!font) {
+        LogWarning(kTag, "cannot open " + m_fallbackFile->string() + ": " + TTF_GetError());
+        m_fallbackFile.reset();  // once is enough
+        return nullptr;
+    }
+    TTF_SetFontHinting(font.get(), TTF_HINTING_LIGHT);
+    if (bold) TTF_SetFontStyle(font.get(), TTF_STYLE_BOLD);
+    if (outlinePx > 0) TTF_SetFontOutline(font.get(), outlinePx);
+    TTF_Font* raw = font.get();
+    m_fallbackFonts[key] = std::move(font);
+    return raw;
 }
 
 const SDL_Surface* TextRenderer::Impl::EmojiGlyph(const std::string& cluster) {
@@ -500,6 +524,7 @@ const SDL_Surface* TextRenderer::Impl::EmojiGlyph(const std::string& cluster) {
 
 void TextRenderer::Impl::TrimCaches() {
     if (m_fonts.size() > kMaxCachedFonts) m_fonts.clear();
+    if (m_fallbackFonts.size() > kMaxCachedFonts) m_fallbackFonts.clear();
     if (m_emojiGlyphs.size() > kMaxCachedEmoji) m_emojiGlyphs.clear();
 }
 
@@ -531,8 +556,14 @@ std::vector<Unit> TextRenderer::Impl::Segment(const std::vector<TextRun>& runs, 
             const char32_t next = peek();
             const bool textHas = font && TTF_GlyphIsProvided32(font, cp);
             const bool emojiHas = emoji && TTF_GlyphIsProvided32(emoji, cp);
+            // What Roboto lacks and does not ask for its emoji form comes from the fallback font.
+            bool fallbackHas = false;
+            if (!textHas && !AsksForEmoji(cp, next) && !IsDefaultIgnorable(cp)) {
+                TTF_Font* fallback = Fallback(weight, styles[r].px, 0);
+                fallbackHas = fallback && TTF_GlyphIsProvided32(fallback, cp);
+            }
             // A U+FE0E (text form) is only heeded when the text font has the character.
-            const bool wantsEmoji = AsksForEmoji(cp, next) || !textHas;
+            const bool wantsEmoji = AsksForEmoji(cp, next) || (!textHas && !fallbackHas);
             if (emojiHas && wantsEmoji && !IsDefaultIgnorable(cp)) {
                 // One cluster, so the emoji font's ligatures see the whole sequence.
                 const std::size_t end = EmojiClusterEnd(text, start);
@@ -546,7 +577,7 @@ std::vector<Unit> TextRenderer::Impl::Segment(const std::vector<TextRun>& runs, 
                 AppendUtf8(units.back().text, cp);
                 continue;
             }
-            Unit unit{UnitKind::Text, run, {}};
+            Unit unit{UnitKind::Text, run, {}, fallbackHas};
             AppendUtf8(unit.text, cp);
             units.push_back(std::move(unit));
         }
@@ -570,13 +601,15 @@ std::vector<Fragment> TextRenderer::Impl::BuildFragments(const std::vector<Unit>
         const Unit& u = units[i];
         if (u.kind == UnitKind::Newline) continue;
         const bool emoji = u.kind == UnitKind::Emoji;
-        if (!emoji && !fragments.empty() && !fragments.back().emoji && fragments.back().run == u.run) {
+        if (!emoji && !fragments.empty() && !fragments.back().emoji && fragments.back().run == u.run &&
+            fragments.back().fallback == u.fallback) {
             fragments.back().text += u.text;
             fragments.back().blank = fragments.back().blank && u.kind == UnitKind::Space;
             continue;
         }
         Fragment f;
         f.emoji = emoji;
+        f.fallback = u.fallback;
         f.blank = u.kind == UnitKind::Space;
         f.run = u.run;
         f.text = u.text;
@@ -596,7 +629,7 @@ std::vector<Fragment> TextRenderer::Impl::BuildFragments(const std::vector<Unit>
             f.ascent = font ? static_cast<int>(std::lround(TTF_FontAscent(font) * scale)) : height;
             f.descent = height - f.ascent;
             f.lineSkip = font ? static_cast<int>(std::lround(TTF_FontLineSkip(font) * scale)) : height;
-        } else if (TTF_Font* font = Font(weight, run.px, 0)) {
+        } else if (TTF_Font* font = FragmentFont(f.fallback, weight, run.px, 0)) {
             int w = 0, h = 0;
             TTF_SizeUTF8(font, f.text.c_str(), &w, &h);
             f.width = w;
@@ -791,7 +824,7 @@ SurfacePtr TextRenderer::Impl::Draw(const Layout& layout, const TextStyle& style
                 if (o > 0) piece.outline = Dilate(piece.fill.get(), o);
                 piece.tint = Color::White().WithAlpha(run.color.a);
             } else {
-                TTF_Font* font = Font(style.weight, run.px, 0);
+                TTF_Font* font = FragmentFont(f.fallback, style.weight, run.px, 0);
                 if (!font) continue;
                 const SDL_Color white{255, 255, 255, 255};
                 piece.fill.reset(TTF_RenderUTF8_Blended(font, f.text.c_str(), white));
@@ -800,7 +833,7 @@ SurfacePtr TextRenderer::Impl::Draw(const Layout& layout, const TextStyle& style
                     continue;
                 }
                 if (o > 0) {
-                    if (TTF_Font* stroked = Font(style.weight, run.px, o))
+                    if (TTF_Font* stroked = FragmentFont(f.fallback, style.weight, run.px, o))
                         piece.outline.reset(TTF_RenderUTF8_Blended(stroked, f.text.c_str(), white));
                 }
                 piece.tint = run.color;

@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include "engine/audio/Audio.h"
+#include "engine/base/GameFolders.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
 #include "engine/net/MainThreadQueue.h"
 #include "engine/net/WebClient.h"
 #include "engine/render/Canvas.h"
+#include "engine/render/Image.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SceneManager.h"
@@ -32,7 +34,10 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options) {
     }
     auto e = std::make_unique<Engine>(Passkey{});
     e->m_headless = options.headless;
-    e->m_dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    const GameFolders folders = ResolveGameFolders(options.dataDir);
+    e->m_dataDir = folders.data;
+    e->m_stateDir = folders.state;
+    e->m_cacheDir = folders.cache;
     e->m_assetsDir = FindAssetsDir(options.assetsDir);
     std::error_code ec;
     std::filesystem::create_directories(e->m_dataDir, ec);
@@ -40,14 +45,23 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options) {
         LogError("Engine", "cannot create data folder " + e->m_dataDir.string() + ": " + ec.message());
         return nullptr;
     }
-    Log::SetFile(e->m_dataDir / "reelquiz.log");
-    LogInfo("Engine", "data folder " + e->m_dataDir.string() + ", assets " + e->m_assetsDir.string());
+    const MovedFiles moved = MoveOldFiles(folders);
+    Log::SetFile(folders.LogFile());
+    for (const std::string& line : moved.moved) LogInfo("Engine", "moved " + line);
+    for (const std::string& line : moved.failed) LogWarning("Engine", "could not move " + line + "; left in place");
+    LogInfo("Engine", "data folder " + e->m_dataDir.string() + ", log " + folders.LogFile().string() + ", cache " +
+                          e->m_cacheDir.string() + ", assets " + e->m_assetsDir.string());
 
     if (options.seed) e->m_random.Seed(*options.seed);
     if (options.now) e->m_clock.Pin(*options.now);
 
     e->m_canvas = Canvas::Create(CanvasOptions{options.headless, options.scale, "Reel Quiz"});
     if (!e->m_canvas) return nullptr;
+    if (SDL_Window* window = e->m_canvas->Window()) {
+        const std::filesystem::path iconFile = e->m_assetsDir / "icons" / "reelquiz.svg";
+        if (SurfacePtr icon = LoadImageFile(iconFile)) SDL_SetWindowIcon(window, icon.get());
+        else LogWarning("Engine", "no window icon at " + iconFile.string());
+    }
     e->m_textures = std::make_unique<TextureCache>(*e->m_canvas, e->m_assetsDir / "images");
     e->m_text = std::make_unique<TextRenderer>(e->m_assetsDir / "fonts", e->m_assetsDir / "fonts" / "NotoColorEmoji.ttf");
     e->m_tweens = std::make_unique<TweenManager>();

@@ -26,7 +26,7 @@ class WebClient;
 struct EngineOptions {
     bool headless = false;
     float scale = 0.0f;
-    std::filesystem::path dataDir;    // empty: the default data folder
+    std::filesystem::path dataDir;    // empty: the XDG folders; else everything under it
     std::filesystem::path assetsDir;  // empty: found next to the executable
     std::optional<TimePoint> now;     // pins the wall clock
     std::optional<std::uint64_t> seed;
@@ -63,6 +63,9 @@ public:
 
     const std::filesystem::path& AssetsDir() const { return m_assetsDir; }
     const std::filesystem::path& DataDir() const { return m_dataDir; }
+    // The log's folder and the download cache (see GameFolders).
+    const std::filesystem::path& StateDir() const { return m_stateDir; }
+    const std::filesystem::path& CacheDir() const { return m_cacheDir; }
     bool Headless() const { return m_headless; }
 
     // Seconds of the frame being run, and game time since start (both exclude pauses).
@@ -94,6 +97,8 @@ private:
     bool m_headless = false;
     std::filesystem::path m_assetsDir;
     std::filesystem::path m_dataDir;
+    std::filesystem::path m_stateDir;
+    std::filesystem::path m_cacheDir;
     std::unique_ptr<Canvas> m_canvas;
     std::unique_ptr<TextureCache> m_textures;
     std::unique_ptr<TextRenderer> m_text;

@@ -85,6 +85,13 @@ protected:
             EDTCommon::KEY(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 9, random);
         ASSERT_TRUE(engine::WriteFileAtomic(assets / "LvAssets" / "englishlevel", bundle));
         PrepareAssets(assets);
+        {
+            // Today's sign-in is claimed, so the home screen opens straight on its panel.
+            auto store = engine::KeyValueStore::Open(m_dir / "data" / "prefs.db");
+            store->SetInt("DialyRewarded", 1);
+            store->SetString("DialyRewardedTime", "2026-12-23T00:00:00");
+            ASSERT_TRUE(store->Commit());
+        }
         SeedStore();
         StartGame();
     }

@@ -72,10 +72,18 @@ protected:
             store->SetInt("SP_GuideNormal", 1);
             ASSERT_TRUE(store->Commit());
         }
+        if (SignInClaimed()) {
+            // Today's sign-in is claimed, so the home screen opens straight on its panel.
+            auto store = engine::KeyValueStore::Open(m_dir / "data" / "prefs.db");
+            store->SetInt("DialyRewarded", 1);
+            store->SetString("DialyRewardedTime", "2026-12-23T00:00:00");
+            ASSERT_TRUE(store->Commit());
+        }
         StartGame();
     }
 
     virtual bool WithTutorial() const { return false; }
+    virtual bool SignInClaimed() const { return true; }
     virtual std::string FirstScene() const { return "Main"; }
     virtual void RegisterMoreScenes(engine::Engine&) {}
 

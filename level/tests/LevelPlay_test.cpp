@@ -9,7 +9,7 @@ using testing::LevelPlayTest;
 using nlohmann::json;
 
 TEST_F(LevelPlayTest, AnsweringALevelRightPaysAdvancesAndAddsAPiece) {
-    EXPECT_EQ(Text("Main/GameHead/Container/LevelPill/TextLevel"), "Level 1");
+    EXPECT_EQ(Text("Main/GameHead/Container/LevelPill/TextLevel"), "Chapter 1 · Level 1");
     EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 0");
     for (int order = 1; order <= 3; ++order) AnswerRight(order);
     Run("expect Main/LevelResults/LevelCompleteDialog/BackImage/ImgBoard/TextAnswer3 text ✅ Film 2");
@@ -20,12 +20,12 @@ TEST_F(LevelPlayTest, AnsweringALevelRightPaysAdvancesAndAddsAPiece) {
     EXPECT_EQ(Pref("EnglishCurrentLevel"), 2);
     EXPECT_EQ(Pref("EnglishCurrentOrder"), 0);
     EXPECT_EQ(Pref("PicPieces"), 1);
-    EXPECT_EQ(Text("Main/GameHead/Container/LevelPill/TextLevel"), "Level 2");
+    EXPECT_EQ(Text("Main/GameHead/Container/LevelPill/TextLevel"), "Chapter 1 · Level 2");
     EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 3");
 
     // Progress survives a restart of the game.
     Restart();
-    EXPECT_EQ(Text("Main/GameHead/Container/LevelPill/TextLevel"), "Level 2");
+    EXPECT_EQ(Text("Main/GameHead/Container/LevelPill/TextLevel"), "Chapter 1 · Level 2");
     EXPECT_EQ(Text("Main/GameHead/Container/BtShop/DiamondPill/TextDiamond"), "506");
 }
 
@@ -35,6 +35,7 @@ TEST_F(LevelPlayTest, FourthLevelMovesIntoTheNextChapter) {
         if (level == 4) {
             // The picture is complete: the chapter reward, then the answers of level 1-4.
             Run("expect Main/LevelResults/ChapterRewardDialog visible true");
+            Run("expect Main/LevelResults/ChapterRewardDialog/BackImage/TextChapter text Chapter 1");
             EXPECT_EQ(Pref("EnglishCurrentChapter"), 2) << "the reward moved the position on";
         }
         GoOnAfterLevel(level == 4);
@@ -43,7 +44,7 @@ TEST_F(LevelPlayTest, FourthLevelMovesIntoTheNextChapter) {
     EXPECT_EQ(Pref("EnglishCurrentLevel"), 1);
     EXPECT_EQ(Pref("PicPieces"), 4);
     EXPECT_EQ(Pref("Diamond"), 500 + 12 * 2 + 20);
-    EXPECT_EQ(Text("Main/GameHead/Container/LevelPill/TextLevel"), "Level 5");
+    EXPECT_EQ(Text("Main/GameHead/Container/LevelPill/TextLevel"), "Chapter 2 · Level 1");
 }
 
 TEST_F(LevelPlayTest, ATimeOutIsAWrongAnswer) {

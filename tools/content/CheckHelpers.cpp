@@ -61,7 +61,7 @@ void ReportUnknownMembers(const json& object, std::initializer_list<const char*>
     if (!object.is_object()) return;
     for (const auto& [key, value] : object.items()) {
         (void)value;
-        if (std::none_of(known.begin(), known.end(), [&key](const char* k) { return key == k; }))
+        if (std::none_of(known.begin(), known.end(), [&name = key](const char* k) { return name == k; }))
             report("unknown member " + Quoted(key) + suffix);
     }
 }

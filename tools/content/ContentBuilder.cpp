@@ -140,7 +140,8 @@ private:
 
 }  // namespace
 
-std::string MakeBundleJson(const std::string& asset, const std::vector<CatalogueEntry>& entries) {
+std::string MakeBundleJson(const std::string& asset, const std::vector<CatalogueEntry>& entries,
+                           const std::vector<ChapterTitle>& chapters) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const CatalogueEntry& e : entries) {
         const LevelItem& it = e.item;
@@ -155,6 +156,11 @@ std::string MakeBundleJson(const std::string& asset, const std::vector<Catalogue
     }
     nlohmann::ordered_json bundle;
     bundle[asset]["LevelList"] = std::move(list);
+    if (!chapters.empty()) {
+        nlohmann::ordered_json titles = nlohmann::ordered_json::array();
+        for (const ChapterTitle& c : chapters) titles.push_back({{"Chapter", c.Chapter}, {"Title", c.Title}});
+        bundle[asset]["ChapterList"] = std::move(titles);
+    }
     return bundle.dump();
 }
 
@@ -215,7 +221,7 @@ BuildReport BuildContent(const BuildOptions& options) {
     };
     // The main catalogue is packaged and offered for download; the challenge's is packaged.
     const std::string mainFile = BundleFileName(kMainCatalogueAsset);
-    const auto bundle = scrambled(MakeBundleJson(kMainCatalogueAsset, content.main), mainFile);
+    const auto bundle = scrambled(MakeBundleJson(kMainCatalogueAsset, content.main, content.chapterTitles), mainFile);
     files.Write(assets / "LvAssets" / mainFile, bundle);
     files.Write(prod / "LvAssets" / mainFile, bundle);
     const std::string challengeFile = BundleFileName(english.ChallengeConfigData);

@@ -12,8 +12,10 @@
 namespace reel {
 
 // A catalogue bundle, unscrambled: {"<asset>": {"LevelList": [...]}} with the records'
-// fields in catalogue order and no Picture member.
-std::string MakeBundleJson(const std::string& asset, const std::vector<CatalogueEntry>& entries);
+// fields in catalogue order and no Picture or Difficulty member, and, when there are
+// chapter titles, "ChapterList": [{"Chapter": 1, "Title": "..."}, ...] after the list.
+std::string MakeBundleJson(const std::string& asset, const std::vector<CatalogueEntry>& entries,
+                           const std::vector<ChapterTitle>& chapters = {});
 
 // The fixed scramble seed of a file, 0..254, from its name, so rebuilds are identical.
 int SeedFor(const std::string& name);

@@ -8,7 +8,10 @@
 #include "engine/base/Math.h"
 #include "engine/base/Random.h"
 #include "engine/render/Image.h"
+#include "tools/content/AuthoringContent.h"
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/ContentValidator.h"
+#include "tools/content/DifficultyCurve.h"
 #include "tools/content/EmojiText.h"
 #include "tools/content/PictureRenderer.h"
 #include "tools/content/Validator.h"
@@ -19,6 +22,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: reelquiz-content build --content DIR --out DIR [--fonts DIR] [--sources DIR]\n"
     "       reelquiz-content validate --content DIR [--fonts DIR] [--sources DIR]\n"
+    "       reelquiz-content curve --content DIR\n"
     "       reelquiz-content genkey [--seed N]\n"
     "       reelquiz-content render TEXT OUT.png [--card #RRGGBB] [--fonts DIR]\n";
 constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF";
@@ -108,6 +112,25 @@ int Validate(const Arguments& a, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+// The main ladder's difficulty per chapter and level, and any problem with the values.
+int Curve(const Arguments& a, std::ostream& out, std::ostream& err) {
+    if (!a.options.contains("content") || !a.plain.empty()) {
+        err << kUsage;
+        return 2;
+    }
+    const ContentFiles files = ReadContentFiles(a.options.at("content"), std::nullopt);
+    std::vector<Problem> problems = files.problems;
+    const rules::RuleContent content = rules::ReadRuleContent(files, problems);
+    if (content.chapters.empty()) {
+        err << "reelquiz-content: no chapters in " << a.options.at("content") << "/main\n";
+        return 1;
+    }
+    rules::CheckDifficulty(content, problems);
+    rules::PrintCurve(rules::DifficultyCurveOf(content), out);
+    PrintProblems(problems, err);
+    return problems.empty() ? 0 : 1;
+}
+
 int GenKey(const Arguments& a, std::ostream& out, std::ostream& err) {
     if (!a.plain.empty()) {
         err << kUsage;
@@ -164,9 +187,11 @@ int RunContentTool(const std::vector<std::string>& args, std::ostream& out, std:
     std::optional<Arguments> a;
     if (command == "build" && (a = Split(args, 1, {"content", "out", "fonts", "sources"}, err))) return Build(*a, out, err);
     if (command == "validate" && (a = Split(args, 1, {"content", "fonts", "sources"}, err))) return Validate(*a, out, err);
+    if (command == "curve" && (a = Split(args, 1, {"content"}, err))) return Curve(*a, out, err);
     if (command == "genkey" && (a = Split(args, 1, {"seed"}, err))) return GenKey(*a, out, err);
     if (command == "render" && (a = Split(args, 1, {"card", "fonts"}, err))) return Render(*a, out, err);
-    if (command != "build" && command != "validate" && command != "genkey" && command != "render")
+    if (command != "build" && command != "validate" && command != "genkey" && command != "render" &&
+        command != "curve")
         err << "reelquiz-content: unknown command " << command << "\n" << kUsage;
     return 2;
 }

@@ -10,7 +10,11 @@
 #include "core/DesignerSettings.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
+#include "engine/render/FontChain.h"
+#include "tools/content/AuthoringRules.h"
 #include "tools/content/EmojiFont.h"
+#include "tools/content/PictureContrast.h"
+#include "tools/content/TextGlyphValidator.h"
 
 namespace reel {
 namespace {
@@ -96,12 +100,14 @@ ContentFiles ReadContentFiles(const fs::path& contentDir, const std::optional<fs
     out.texts = reader.File("config/texts.json");
     out.countries = reader.File("config/countries.json");
     out.designer = reader.File("config/designer.json");
+    out.spread = reader.File("config/spread.json");
     for (SourceFile& f : reader.Folder("avatars", false)) {
         if (f.fileName == "avatars.json")
             out.avatars = std::move(f);
         else
             out.extras.push_back(std::move(f));
     }
+    out.rules = reader.File("rules/rules.json");
     for (const char* folder : {"rewards", "tasks"})
         for (SourceFile& f : reader.Folder(folder, false)) out.extras.push_back(std::move(f));
     if (sourceDir) {
@@ -122,6 +128,15 @@ ContentValidation ValidateContent(const ContentFiles& files, const ValidateOptio
     const auto display = [&](const char* relative) { return files.folder + "/" + relative; };
 
     Validation main = ValidateCatalogue(files.folder + "/main", files.chapters, options);
+    // The chapters' titles ship with the catalogue (the catalogue check reports a bad one).
+    for (const SourceFile& f : files.chapters) {
+        const auto j = nlohmann::json::parse(f.text, nullptr, false);
+        if (j.is_object() && j.contains("Chapter") && j["Chapter"].is_number_integer() && j.contains("Title") &&
+            j["Title"].is_string())
+            out.chapterTitles.push_back({j["Chapter"].get<int>(), j["Title"].get<std::string>()});
+    }
+    std::sort(out.chapterTitles.begin(), out.chapterTitles.end(),
+              [](const ChapterTitle& a, const ChapterTitle& b) { return a.Chapter < b.Chapter; });
     Append(out.problems, main.problems);
     out.main = std::move(main.entries);
     std::set<std::string> mainPictures;
@@ -165,8 +180,10 @@ ContentValidation ValidateContent(const ContentFiles& files, const ValidateOptio
     out.names = std::move(names.lists);
 
     if (const SourceFile* source =
-            Required(files.texts, display("config/texts.json"), "the text configuration", out.problems))
+            Required(files.texts, display("config/texts.json"), "the text configuration", out.problems)) {
         Append(out.problems, ValidateTexts(*source, files.textRequests));
+        Append(out.problems, ValidateTextGlyphs(*source, options.firstUndrawable));
+    }
     Append(out.problems, countryProblems);
 
     DesignerSettings designer = DesignerSettings::Defaults();
@@ -174,6 +191,8 @@ ContentValidation ValidateContent(const ContentFiles& files, const ValidateOptio
         const auto j = nlohmann::json::parse(files.designer->text, nullptr, false);
         if (j.is_object()) designer = DesignerSettings::FromJson(j);
     }
+    Append(out.problems, CheckAuthoringRules(files, options));
+
     ExtrasValidation extras = ValidateExtras(files.avatars, files.extras, designer.AvatorSpriteArray, options);
     Append(out.problems, extras.problems);
     out.avatars = std::move(extras.avatars);
@@ -204,6 +223,11 @@ ContentValidation ValidateContentDir(const fs::path& contentDir, const fs::path&
         options.emojiHasGlyph = [font](char32_t cp) { return font->Has(cp); };
     else
         engine::LogWarning(kTag, "no emoji font: emoji are not checked against it");
+    // The game's whole font chain, so a text passes only when the game can draw it.
+    auto chain = std::make_shared<const engine::FontCoverage>(fontDir, FindEmojiFont(fontDir));
+    options.firstUndrawable = [chain](std::string_view text) { return chain->FirstUndrawable(text); };
+    auto ink = std::make_shared<rules::EmojiInkMeter>(fontDir);
+    options.emojiInk = [ink](const std::string& emoji) { return ink->Measure(emoji); };
     return ValidateContent(files, options);
 }
 

@@ -28,8 +28,10 @@ struct ContentFiles {
     std::optional<SourceFile> texts;                       // config/texts.json
     std::optional<SourceFile> countries;                   // config/countries.json
     std::optional<SourceFile> designer;                    // config/designer.json
+    std::optional<SourceFile> spread;                      // config/spread.json, when there
     std::optional<SourceFile> avatars;                     // avatars/avatars.json, when there
     std::vector<SourceFile> extras;                        // the other avatars/, rewards/ and tasks/ *.json
+    std::optional<SourceFile> rules;                       // rules/rules.json: the content's floors and fair exceptions
     std::optional<std::vector<TextRequest>> textRequests;  // unset when no sources were scanned
     std::vector<Problem> problems;                         // folders and files that could not be read
 };
@@ -43,6 +45,7 @@ struct ContentValidation {
     std::vector<Problem> problems;
     // What the build writes; only complete when there are no problems.
     std::vector<CatalogueEntry> main;
+    std::vector<ChapterTitle> chapterTitles;  // in chapter order
     std::vector<CatalogueEntry> challenge;
     std::array<std::vector<InfiniteStatement>, kDifficulties> infinite;
     std::vector<NameList> names;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/LevelConfig.h"
@@ -41,6 +43,10 @@ struct CatalogueEntry {
 struct ValidateOptions {
     // Whether the emoji font has a glyph for a code point; unset skips that check.
     std::function<bool(char32_t)> emojiHasGlyph;
+    // The first character of a text the game's font chain cannot draw; unset skips that check.
+    std::function<std::optional<char32_t>(std::string_view)> firstUndrawable;
+    // Each inked pixel of one emoji as drawn (r, g, b, 0..1); unset skips the contrast check.
+    std::function<std::optional<std::vector<std::array<float, 3>>>(const std::string&)> emojiInk;
 };
 
 struct Validation {

@@ -125,6 +125,20 @@ TEST_F(AutomationDriverTest, CommandsThatMustFail) {
         {"key NoSuchKey", "unknown key"},
         {"type hello", "no text field"},
         {"clock yesterday", "clock wants"},
+        // Out of range, zones and trailing text, and numbers that are not decimal seconds.
+        {"clock 2300-01-01T00:00:00", "year 2300 is outside 1970 to 2199"},
+        {"clock 1969-12-31T23:59:59", "year 1969 is outside"},
+        {"clock 2026-12-23T08:30:00Z", "zone suffix"},
+        {"clock 2026-12-23T08:30:00+01:00", "zone suffix"},
+        {"clock 2026-12-23T08:30:00 tomorrow", "unexpected ' tomorrow'"},
+        {"clock 2026-02-30T08:30:00", "no such date"},
+        {"wait 1e18", "at most 86400 seconds"},
+        {"wait 86400.5", "at most 86400 seconds"},
+        {"wait 0x10", "wait wants seconds"},
+        {"wait inf", "wait wants seconds"},
+        {"wait nan", "wait wants seconds"},
+        {"wait 2s", "wait wants seconds"},
+        {"click 0x10 0", "click wants X Y"},
         {"fly away", "unknown command"},
         {"expect Test/BtGo colour red", "no property"},
     };
@@ -142,6 +156,27 @@ TEST_F(AutomationDriverTest, WaitRunsFramesAndClockMovesWithGameTime) {
     EXPECT_TRUE(Run("clock 2026-12-24T23:59:59")["ok"]);
     Run("wait 2");
     EXPECT_EQ(FormatLocalIso(m_engine->Clock().Now()), "2026-12-25T00:00:01");
+}
+
+TEST_F(AutomationDriverTest, RefusedWaitsRunNoFrames) {
+    const std::uint64_t frames = m_engine->FrameCount();
+    for (const char* line : {"wait 1e18", "wait 0x10", "wait -1"}) EXPECT_FALSE(Run(line)["ok"]) << line;
+    EXPECT_EQ(m_engine->FrameCount(), frames);
+    EXPECT_TRUE(Run("wait 1e-1")["ok"]) << "a decimal exponent is still a number";
+    EXPECT_EQ(m_engine->FrameCount(), frames + 6);
+}
+
+TEST_F(AutomationDriverTest, AStopCheckEndsTheScriptWithExitZero) {
+    bool stop = false;
+    m_driver->SetStopCheck([&stop] { return stop; });
+    std::istringstream script("wait 0.1\ntap Test/Nope\n");
+    std::ostringstream out;
+    stop = true;
+    EXPECT_EQ(m_driver->RunScript(script, out), 0) << "a stop before the first command runs none";
+    EXPECT_EQ(out.str(), "");
+    stop = false;
+    std::istringstream failing("tap Test/Nope\n");
+    EXPECT_EQ(m_driver->RunScript(failing, out), 1);
 }
 
 TEST_F(AutomationDriverTest, ScreenshotShowsTheCanvas) {

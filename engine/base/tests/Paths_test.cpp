@@ -1,5 +1,6 @@
 #include "engine/base/Paths.h"
 
+#include "engine/base/GameFolders.h"
 #include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
@@ -141,18 +142,104 @@ TEST(DefaultDataDirTest, FollowsXdgThenHomeThenCurrentFolder) {
         const char* home;
         fs::path expected;
     };
-    const std::vector<Case> cases = {
-        {"/data/xdg", "/home/u", "/data/xdg/reelquiz"},
-        {"", "/home/u", "/home/u/.local/share/reelquiz"},
-        {"relative/xdg", "/home/u", "/home/u/.local/share/reelquiz"},
-        {nullptr, "/home/u", "/home/u/.local/share/reelquiz"},
-        {nullptr, nullptr, "./reelquiz-data"},
+    // Each folder by its variable, its place under $HOME and its last resort.
+    struct Kind {
+        const char* variable;
+        const char* underHome;
+        const char* last;
+        fs::path (*find)();
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected.string());
-        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-        ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(DefaultDataDir(), c.expected);
+    const Kind kinds[] = {{"XDG_DATA_HOME", ".local/share", "reelquiz-data", DefaultDataDir},
+                          {"XDG_STATE_HOME", ".local/state", "reelquiz-state", DefaultStateDir},
+                          {"XDG_CACHE_HOME", ".cache", "reelquiz-cache", DefaultCacheDir}};
+    for (const Kind& k : kinds) {
+        const std::vector<Case> cases = {
+            {"/data/xdg", "/home/u", "/data/xdg/reelquiz"},
+            {"", "/home/u", fs::path("/home/u") / k.underHome / "reelquiz"},
+            {"relative/xdg", "/home/u", fs::path("/home/u") / k.underHome / "reelquiz"},
+            {nullptr, "/home/u", fs::path("/home/u") / k.underHome / "reelquiz"},
+            {nullptr, nullptr, fs::path(".") / k.last},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.expected.string());
+            ScopedEnv xdg(k.variable, c.xdg);
+            ScopedEnv home("HOME", c.home);
+            EXPECT_EQ(k.find(), c.expected);
+        }
+    }
+}
+
+TEST(GameFoldersTest, ADataFolderKeepsEverythingTheXdgLayoutSplits) {
+    const GameFolders one = ResolveGameFolders("/tmp/one");
+    EXPECT_EQ(one.data, "/tmp/one");
+    EXPECT_EQ(one.LogFile(), "/tmp/one/reelquiz.log");
+    EXPECT_EQ(one.cache, "/tmp/one/upd");
+    ScopedEnv data("XDG_DATA_HOME", "/x/data");
+    ScopedEnv state("XDG_STATE_HOME", "/x/state");
+    ScopedEnv cache("XDG_CACHE_HOME", "/x/cache");
+    const GameFolders xdg = ResolveGameFolders({});
+    EXPECT_EQ(xdg.data, "/x/data/reelquiz");
+    EXPECT_EQ(xdg.LogFile(), "/x/state/reelquiz/reelquiz.log");
+    EXPECT_EQ(xdg.cache, "/x/cache/reelquiz");
+}
+
+TEST(GameFoldersTest, FirstStartMovesTheOldLogAndDownloadsButNeverOverwrites) {
+    TempDir dir;
+    const GameFolders folders{dir.Path() / "data", dir.Path() / "state", dir.Path() / "cache"};
+    ASSERT_TRUE(WriteFileAtomic(folders.data / "prefs.db", std::string_view("store")));
+    ASSERT_TRUE(WriteFileAtomic(folders.data / "reelquiz.log", std::string_view("old log")));
+    ASSERT_TRUE(WriteFileAtomic(folders.data / "upd" / "CpImages" / "pic", std::string_view("picture")));
+    fs::create_directories(folders.cache);  // an empty cache folder is no reason to keep the old one
+
+    const MovedFiles moved = MoveOldFiles(folders);
+    EXPECT_EQ(moved.moved.size(), 2u);
+    EXPECT_TRUE(moved.failed.empty());
+    EXPECT_EQ(ReadFileText(folders.LogFile()), "old log");
+    EXPECT_EQ(ReadFileText(folders.cache / "CpImages" / "pic"), "picture");
+    EXPECT_FALSE(fs::exists(folders.data / "upd"));
+    EXPECT_EQ(ReadFileText(folders.data / "prefs.db"), "store") << "the store stays in the data folder";
+
+    // Something old again next to newer files: the newer ones win and the old stays put.
+    ASSERT_TRUE(WriteFileAtomic(folders.data / "reelquiz.log", std::string_view("older log")));
+    EXPECT_TRUE(MoveOldFiles(folders).moved.empty());
+    EXPECT_EQ(ReadFileText(folders.LogFile()), "old log");
+    EXPECT_EQ(ReadFileText(folders.data / "reelquiz.log"), "older log");
+
+    // A data folder given on the command line is its own state and cache folder: nothing moves.
+    const GameFolders one = ResolveGameFolders(dir.Path() / "one");
+    ASSERT_TRUE(WriteFileAtomic(one.data / "upd" / "x", std::string_view("x")));
+    EXPECT_TRUE(MoveOldFiles(one).moved.empty());
+    EXPECT_EQ(ReadFileText(one.data / "upd" / "x"), "x");
+}
+
+TEST(CappedFileTest, AFullFileRotatesOnceAndStartsAgain) {
+    TempDir dir;
+    const fs::path file = dir.Path() / "events.jsonl";
+    const std::string line(40, 'a');
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(AppendCapped(file, line + "\n", 100));
+    // 41-byte lines, 100 bytes a file: two a file, the older two in ".1", the rest gone.
+    EXPECT_EQ(fs::file_size(file), 82u);
+    EXPECT_EQ(fs::file_size(dir.Path() / "events.jsonl.1"), 82u);
+    EXPECT_FALSE(fs::exists(dir.Path() / "events.jsonl.2"));
+}
+
+TEST(LogFileTest, LinesAreDatedAndTheFileRotatesAtItsCap) {
+    TempDir dir;
+    const fs::path file = dir.Path() / "state" / "reelquiz.log";
+    Log::SetFile(file, 300);
+    for (int i = 0; i < 12; ++i) LogWarning("LogTest", "line " + std::to_string(i) + " of the log, padded out a bit");
+    Log::SetFile(dir.Path() / "unused-log.txt");
+    const std::string current = Slurp(file), rotated = Slurp(fs::path(file.string() + ".1"));
+    EXPECT_LE(current.size(), 300u);
+    EXPECT_LE(rotated.size(), 300u);
+    EXPECT_NE(current.find("line 11 of"), std::string::npos);
+    EXPECT_NE(rotated.find("of the log"), std::string::npos);
+    // "YYYY-MM-DD HH:MM:SS.mmm W [LogTest] ..."
+    std::istringstream lines(current);
+    for (std::string l; std::getline(lines, l);) {
+        ASSERT_GT(l.size(), 24u);
+        EXPECT_TRUE(l[4] == '-' && l[7] == '-' && l[10] == ' ' && l[13] == ':' && l[19] == '.') << l;
+        EXPECT_EQ(l.substr(23, 13), " W [LogTest] ") << l;
     }
 }
 

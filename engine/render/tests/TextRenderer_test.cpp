@@ -1,10 +1,12 @@
 #include "engine/render/TextRenderer.h"
+#include "engine/render/FontChain.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -333,6 +335,52 @@ TEST(TextRendererFallbackTest, MissingFontFolderFallsBackToSystemFonts) {
     SurfacePtr s = text.Render(std::string("Still here ") + kPopcorn, TextStyle{}, 1.0f);
     ASSERT_NE(s, nullptr);
     EXPECT_GT(CountPixels(s.get(), [](Rgba p) { return p.a == 255; }), 100);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// What Roboto lacks comes from the fallback font: a glyph of its own shape, not a box.
+TEST_F(TextRendererTest, CharactersRobotoLacksDrawFromTheFallbackFont) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool wide;  // a flat stroke (wider than tall) rather than a tall mark
+    };
+    const Case cases[] = {
+        {"full-width exclamation mark", "\xEF\xBC\x81", false},  // U+FF01
+        {"ideograph one", "\xE4\xB8\x80", true},                  // U+4E00, one horizontal stroke
+    };
+    for (const Case& c : cases) {
+        SurfacePtr s = s_text->Render(c.text, Style(64), 1.0f);
+        ASSERT_NE(s, nullptr) << c.name;
+        const InkBox ink = InkIn(s.get(), 0, s->h);
+        ASSERT_GE(ink.right, ink.left) << c.name << ": nothing drawn";
+        const int w = ink.right - ink.left + 1, h = ink.bottom - ink.top + 1;
+        // The missing-glyph box is a hollow rectangle about as tall as the capitals.
+        if (c.wide) EXPECT_GT(w, 3 * h) << c.name << " " << w << "x" << h;
+        else EXPECT_GT(h, 3 * w) << c.name << " " << w << "x" << h;
+    }
+}
+
+TEST(FontCoverageTest, TheChainDrawsWhatTheFontsHaveAndNamesTheFirstGap) {
+    const FontCoverage fonts(kFontDir, kEmojiFont);
+    ASSERT_EQ(fonts.FontCount(), 3u) << "Roboto, the fallback font (fonts-droid-fallback) and the emoji font";
+    struct Case {
+        const char* text;
+        std::optional<char32_t> firstGap;
+    };
+    const Case cases[] = {
+        {"Plain text, accents: \xC3\xA9\xC3\xBC", std::nullopt},
+        {"All Level Cleared\xEF\xBC\x81", std::nullopt},                  // U+FF01 from the fallback font
+        {"\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x8D\xBF", std::nullopt},      // CJK and an emoji
+        {"joined \xE2\x80\x8D selectors \xEF\xB8\x8F\n\t", std::nullopt},  // need no glyph
+        {"gap \xEE\x80\x80 here \xF3\xBF\xBF\xBD", U'\uE000'},             // private use has none
+    };
+    for (const Case& c : cases) EXPECT_EQ(fonts.FirstUndrawable(c.text), c.firstGap) << c.text;
 }
 
 }  // namespace

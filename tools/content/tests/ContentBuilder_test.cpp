@@ -128,6 +128,12 @@ TEST(ContentBuilder, WritesPicturesBundlesManifestAndConfig) {
     ASSERT_EQ(list.size(), 12u);
     EXPECT_EQ(list[1], (Json{{"ID", 1}, {"Chapter", 1}, {"Level", 1}, {"Order", 2}, {"Tips", "Tip for question 1"},
                              {"Answer", {"Film 1", "Decoy 1 a", "Decoy 1 b"}}, {"Diamond", 2}, {"ImageTips", "pic-1"}}));
+    // The chapters' titles ship with it, and the game's loader reads them.
+    EXPECT_EQ(bundle.at("EnglishLevel").at("ChapterList"), (Json::array({Json{{"Chapter", 1}, {"Title", "Chapter 1"}}})));
+    const auto loaded = LevelConfig::FromBundle(f.Plain(packaged), "EnglishLevel", "test");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->TitleOf(1), "Chapter 1");
+    EXPECT_EQ(loaded->TitleOf(2), "");
 
     const Json manifest = Json::parse(*engine::ReadFileText(f.Prod() / "manifest.json"));
     EXPECT_EQ(manifest.at("ResVer"), report.resVer);

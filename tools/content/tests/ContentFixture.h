@@ -36,7 +36,8 @@ inline Json FixtureRecord(int id, int chapter, int level, int order) {
                 {"Tips", "Tip for question " + n},
                 {"Answer", {"Film " + n, "Decoy " + n + " a", "Decoy " + n + " b"}},
                 {"Diamond", 2},
-                {"ImageTips", ""}};
+                {"ImageTips", ""},
+                {"Difficulty", level}};
 }
 
 // Chapters 1..chapters; `pictures` maps a question ID to its picture name.
@@ -94,7 +95,7 @@ inline Json FixtureChallenge(int perClass) {
                         {"Tips", "Tip " + n}, {"Answer", answers}, {"Diamond", 0},   {"ImageTips", ""}};
             if (level <= 2) {
                 record["ImageTips"] = ChallengePictureName(id);
-                record["Picture"] = Json{{"Emoji", "\xF0\x9F\x90\xBB\xF0\x9F\xA7\xB3"}, {"Card", "#8A4B2A"}};
+                record["Picture"] = Json{{"Emoji", "\xF0\x9F\x90\xBB\xF0\x9F\xA7\xB3"}, {"Card", "#592D16"}};
             }
             list.push_back(std::move(record));
         }
@@ -221,6 +222,8 @@ struct FixtureContent {
             else if (path == "config/countries.json") out.countries = source;
             else if (path == "config/designer.json") out.designer = source;
             else if (path == "avatars/avatars.json") out.avatars = source;
+            else if (path == "rules/rules.json") out.rules = source;
+            else if (path == "config/spread.json") out.spread = source;
             else out.extras.push_back(source);
         }
         out.textRequests = requests;
@@ -228,7 +231,7 @@ struct FixtureContent {
     }
 
     void Write(const std::filesystem::path& contentDir) const {
-        for (const char* dir : {"main", "challenge", "infinite", "names", "avatars", "rewards", "tasks"})
+        for (const char* dir : {"main", "challenge", "infinite", "names", "avatars", "rewards", "tasks", "rules"})
             std::filesystem::remove_all(contentDir / dir);
         for (const auto& [path, text] : Files()) engine::WriteFileAtomic(contentDir / path, text);
     }

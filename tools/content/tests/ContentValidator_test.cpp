@@ -1,4 +1,6 @@
 #include "tools/content/ContentValidator.h"
+#include "engine/render/FontChain.h"
+#include "tools/content/TextGlyphValidator.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -46,6 +48,7 @@ struct ContentCase {
     std::function<void(FixtureContent&)> breakIt;
     std::vector<std::string> expected;
     std::function<bool(char32_t)> emojiHasGlyph = {};
+    FirstUndrawable firstUndrawable = {};
 };
 
 void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
@@ -58,6 +61,7 @@ TEST_P(BrokenContent, ReportsExactlyTheBrokenRule) {
     c.breakIt(content);
     ValidateOptions options;
     options.emojiHasGlyph = c.emojiHasGlyph;
+    options.firstUndrawable = c.firstUndrawable;
     EXPECT_THAT(Lines(ValidateContent(content.ToFiles(), options)), ::testing::ElementsAreArray(c.expected));
 }
 
@@ -68,6 +72,13 @@ constexpr const char* kTexts = "content/config/texts.json: ";
 constexpr const char* kCountries = "content/config/countries.json: ";
 
 std::string L(const char* file, const std::string& rest) { return file + rest; }
+
+// The game's own font chain, opened once for the cases that ask for it.
+std::optional<char32_t> GameFontsLack(std::string_view text) {
+    static const engine::FontCoverage chain("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF",
+                                            "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
+    return chain.FirstUndrawable(text);
+}
 
 const ContentCase kContentCases[] = {
     // The challenge catalogue: 2 questions per class, IDs 0..7, classes 1 and 2 with pictures.
@@ -191,6 +202,16 @@ const ContentCase kContentCases[] = {
     {"SourceAsksForAnIdOutsideTheTable",
      [](auto& c) { c.requests.push_back({TextRequest::Kind::Id, "", 87, "level/GameHead.cpp", 40, ""}); },
      {"level/GameHead.cpp: line 40: asks for text id 87; text ids go 0 to 86"}},
+    {"TextTheFontsCannotDraw",
+     [](auto& c) {
+         // U+FF01 and CJK come from the fallback font; U+E000 (private use) from none.
+         TextSet(c, 0)["CountryTextItemList"][0]["Text"] = "Level\xEF\xBC\x81 \xE4\xB8\x80";
+         TextSet(c, 1)["CountryTextItemList"][0]["Text"] = "Stufe \xEE\x80\x80";
+     },
+     {L(kTexts, "set DE: the text of key \"main_1\" has U+E000, which none of the game's fonts can draw (Roboto, the "
+                "fallback font of fonts-droid-fallback, the emoji font)")},
+     {},
+     GameFontsLack},
     {"TextKeyTwice", [](auto& c) { TextSet(c, 0)["CountryTextItemList"].push_back({{"Key", "set_1"}, {"Text", "Again"}}); },
      {L(kTexts, "set EN: key \"set_1\" appears twice; the game takes the first text")}},
     {"EmptyText", [](auto& c) { TextSet(c, 0)["CountryTextItemList"][0]["Text"] = ""; },
