@@ -18,6 +18,11 @@ CLEARED = "Congrats! All Level Cleared！Try More Fun Games Here:"
 STALL_LIMIT = 60          # steps without progress before the bot gives up
 
 
+def home_dialogs(usable):
+    """Close buttons of the dialogs open over the home screen."""
+    return sorted(p for p in usable if p.startswith("Start/") and p.endswith("Dialog/BackImage/BtClose"))
+
+
 def load_answers(main_dir):
     """Tip -> right answers (a tip shared by two questions maps to both)."""
     answers, count = {}, 0
@@ -69,8 +74,10 @@ def main():
                 return path in nodes
 
             def tap(path, wait):
-                game.run("tap " + path)
+                # A tap that something covers is no progress.
+                pressed = game.run("tap " + path).get("ok", False)
                 game.run("wait %s" % wait)
+                return pressed
 
             if has("Main/NoLevelDialog"):
                 text = nodes.get("Main/NoLevelDialog/BackImage/TipsText", {}).get("text")
@@ -96,8 +103,11 @@ def main():
                 answered += 1
             elif has("Main/GuideManager/Normal") and not has("Main/GuideManager/Hand"):
                 tap("Main/GuideManager/Normal", 0.3)
+            elif reply["scene"] == "Start" and home_dialogs(usable):
+                # The home screen greets a new player with its dialogs (the day's gift, the tasks).
+                progressed = tap(home_dialogs(usable)[0], 1)
             elif reply["scene"] == "Start" and "Start/HomePart/PlayGroup/BtPlay" in usable:
-                tap("Start/HomePart/PlayGroup/BtPlay", 1.5)
+                progressed = tap("Start/HomePart/PlayGroup/BtPlay", 1.5)
             elif reply["scene"] == "Main" and has("Main/AnswerBoard"):
                 # A picture question shows its tip under the picture, a text question in the board.
                 tip = (nodes.get("Main/QuestionBoard/TipsImage/TextTips2", {}).get("text")
