@@ -21,6 +21,8 @@ void SetUpGame(engine::Engine& engine, const engine::CommandLine& cli) {
     reel::AdsMode ads = reel::AdsMode::Fill;
     reel::SdkManager::ParseAdsMode(cli.ads, ads);
     reel::SdkManager::Instance().SetAdsMode(ads);
+    // Before the services start: with a game server the cloud lives there.
+    if (!cli.cloudUrl.empty()) reel::SdkManager::Instance().UseCloudServer(cli.cloudUrl);
     const reel::LaunchOptions options{cli.contentUrl, cli.dev};
 
     // The services and the long-lived objects come first, so that no scene builds a

@@ -4,9 +4,11 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "gameui/DialogWidgets.h"
+#include "gameui/ButtonFocus.h"
 #include "gameui/UiLook.h"
 
 namespace reel {
@@ -87,6 +89,22 @@ void DialogBase::ShowAtOnce() {
 void DialogBase::Hide() {
     StopOpening();
     SetVisible(false);
+    if (m_focus) m_focus->Clear();
+}
+
+DialogBase::~DialogBase() = default;
+
+bool DialogBase::OnKey(SDL_Keycode key) {
+    if (!Visible()) return false;
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+        if (auto* back = m_backImage->FindAs<Button>(m_backButton);
+            back && (back->EffectivelyVisible() || Opening()) && back->Interactable())
+            back->Click();
+        return true;
+    }
+    if (!m_focus) m_focus = std::make_unique<ButtonFocus>(*m_backImage);
+    m_focus->OnKey(key);
+    return true;
 }
 
 bool DialogBase::Opening() const {

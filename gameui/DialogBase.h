@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include <SDL_keycode.h>
 
 #include "engine/tween/Tween.h"
 #include "engine/ui/Node.h"
@@ -12,6 +15,8 @@ class Panel;
 }  // namespace engine
 
 namespace reel {
+
+class ButtonFocus;
 
 // The pop-up every game dialog is built on: a full-canvas dimmed backdrop
 // (`PanelImage`) that swallows presses meant for the screen beneath, and the card
@@ -31,7 +36,14 @@ public:
     static constexpr double kOpenSeconds = kCollapseSeconds + kGrowSeconds + kShrinkSeconds + kSettleSeconds;
 
     explicit DialogBase(std::string name);
+    ~DialogBase() override;
     const char* TypeName() const override { return "DialogBase"; }
+
+    // An open dialog takes the keyboard: Escape (the back key) presses its back button
+    // when it has one shown (by default the one named "BtClose") and otherwise does
+    // nothing; Tab and Return move and press its focus. Nothing beneath an open dialog
+    // reacts to a key, so the topmost open dialog answers first.
+    bool OnKey(SDL_Keycode key) override;
 
     // Shows the dialog with the opening animation: the backdrop fades in from 0.2 while
     // the card pops with a small overshoot. ShowEvent (may be empty) runs once, when the
@@ -57,6 +69,8 @@ protected:
 
     // The click sound of every dialog button, in one place; silent without an audio manager.
     static void PlayClick();
+    // The button Escape presses (a child of the card, by name).
+    void SetBackButton(std::string name) { m_backButton = std::move(name); }
 
 private:
     void StopOpening();
@@ -64,6 +78,8 @@ private:
     engine::Panel* m_panelImage;
     engine::Panel* m_backImage;
     engine::TweenHandle m_opening;
+    std::string m_backButton = "BtClose";
+    std::unique_ptr<ButtonFocus> m_focus;  // made at the first key
 };
 
 }  // namespace reel

@@ -1,6 +1,11 @@
 #include "gameui/DialogWidgets.h"
 
+#include <algorithm>
+
+#include "core/LanguageManager.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/tween/Routines.h"
+#include "gameui/DialogBase.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -24,7 +29,8 @@ Face FaceOf(ButtonLook look) {
         case ButtonLook::Gold:
             return {Color::Rgb(0xFFE082), Color::Rgb(0xF5A623), Color::Rgb(0xC7811A)};
         case ButtonLook::Coral:
-            return {look::kRedTop, look::kRedBottom, Color::Rgb(0xA8283A)};
+            // Deep enough for white text (contrast 5:1 and more).
+            return {Color::Rgb(0xC8354A), Color::Rgb(0xA8283A), Color::Rgb(0x7A1A28)};
         case ButtonLook::Mint:
             break;
     }
@@ -53,8 +59,11 @@ Button* AddDialogButton(Node& parent, std::string name, std::string text, Button
     auto* top = button->Add<Panel>("Face", size, face.top, radius);
     top->SetGradient(face.top, face.bottom);
     top->SetBorder(Color::Rgb(0xFFFFFF, 0.35f), 3);
-    TextStyle style = look::Text(size.y * 0.42f, Color::White(), FontWeight::Black);
-    style.shadow = look::kShadow;
+    // Light faces (gold, mint) carry ink text, the deep coral white text: every
+    // button's text keeps a contrast of at least 4.5:1.
+    const bool lightFace = look != ButtonLook::Coral;
+    TextStyle style = look::Text(size.y * 0.42f, lightFace ? look::kInk : Color::White(), FontWeight::Black);
+    if (!lightFace) style.shadow = look::kShadow;
     auto* label = button->Add<Label>(std::move(textName), std::move(text), style);
     label->SetSize({size.x - 40, size.y - 12});
     label->SetBestFit(20);
@@ -86,6 +95,30 @@ Label* AddDialogText(Node& parent, std::string name, std::string text, Vec2 size
     label->SetPosition(position);
     label->SetBestFit(fontSize * 0.6f);
     return label;
+}
+
+void SayNoVideo(DialogBase& dialog) {
+    constexpr double kShownSeconds = 3.0;
+    Panel& card = *dialog.BackImage();
+    auto* strip = card.FindAs<Panel>("NoVideo");
+    if (!strip) {
+        const Vec2 size{std::min(card.Size().x, 600.0f), 84};
+        strip = card.Add<Panel>("NoVideo", size, look::kInk, size.y * 0.5f);
+        strip->SetBorder(Color::White(), 3);
+        strip->SetPosition({0, -card.Size().y * 0.5f - size.y * 0.5f - 24});
+        strip->SetOrder(40);
+        auto* text = strip->Add<Label>("TextNoVideo", "", look::Text(30, Color::White(), FontWeight::Bold));
+        text->SetSize({size.x - 40, size.y - 12});
+        text->SetBestFit(18);
+    }
+    if (auto* text = strip->FindAs<Label>("TextNoVideo")) text->SetText(TextByKey("novideo_1"));
+    strip->SetVisible(true);
+    KillTweens("NoVideo.hide");
+    Play(Tween::Sequence()
+                    .AppendInterval(kShownSeconds)
+                    .AppendCallback([strip] { strip->SetVisible(false); })
+                    .SetId("NoVideo.hide")
+                    .SetGuard(strip->LifeToken()));
 }
 
 Label* ButtonText(const Button& button, const std::string& textName) { return button.FindAs<Label>(textName); }

@@ -16,7 +16,7 @@ class Panel;
 namespace reel {
 
 // The bold rounded buttons of the dialogs: mint for going on, gold for rewards and
-// developer actions, coral for leaving.
+// developer actions, coral for leaving. Mint and gold carry ink text, coral white.
 enum class ButtonLook { Mint, Gold, Coral };
 
 // A cream card with a soft shadow, the surface every dialog sits on.
@@ -39,6 +39,13 @@ engine::Label* AddDialogText(engine::Node& parent, std::string name, std::string
 
 // Scales a dialog item in: from 0 after `delay` to 1.2 in 0.4 s, then to 1 in 0.1 s.
 void ScaleIn(engine::Node& item, double delay, std::function<void()> then = {});
+
+class DialogBase;
+
+// Tells the player in words that no video is ready, in a strip under the dialog's card
+// for a few seconds; the dialog and its choices stay as they are. A second call while
+// the strip shows starts its time again.
+void SayNoVideo(DialogBase& dialog);
 
 // The label a dialog button shows (the child named `textName`), or null.
 engine::Label* ButtonText(const engine::Button& button, const std::string& textName = "Text");

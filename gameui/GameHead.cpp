@@ -54,6 +54,7 @@ GameHead::GameHead() : Node("GameHead") {
     level.shadow = look::kShadow;
     m_textLevel = levelPill->Add<Label>("TextLevel", "", level);
     m_textLevel->SetSize({266, 60});
+    m_textLevel->SetBestFit(18);
     m_levelPill = levelPill;
 
     m_particle = m_container->Add<Particles>("Particle");
@@ -79,15 +80,15 @@ void GameHead::Hide() { Play(MoveTo(*m_container, {0, kRestY + kSlide}, 0.5).Set
 void GameHead::SetLevel() {
     DataManager* dm = DataManager::instance;
     if (!dm) return;
-    // "Chapter 3 · Level 2": where the player is on the ladder, as the chapter picture counts it.
-    // Past the last chapter the position names no level; the pill keeps the last one.
-    int chapter = dm->GetCurrentChapter(), level = dm->GetCurrentLevel();
-    if (const int last = dm->GetMaxChapter(); last > 0 && chapter > last) {
-        chapter = last;
-        level = 4;
+    // "Chapter 3 · Level 2": where the player is on the ladder, as the chapter picture
+    // counts it; past the last chapter there is no level to name.
+    const int chapter = dm->GetCurrentChapter();
+    if (dm->GetLevelAsset() && chapter > dm->GetMaxChapter()) {
+        m_textLevel->SetText(TextByKey("cleared_1"));
+        return;
     }
     m_textLevel->SetText(TextByKey("collect_2") + std::to_string(chapter) + " \u00B7 " + TextById(0) +
-                         std::to_string(level));
+                         std::to_string(dm->GetCurrentLevel()));
 }
 
 void GameHead::ShowLevelLabel(bool show) { m_levelPill->SetVisible(show); }

@@ -15,6 +15,9 @@ constexpr Vec2 kCard{600, 500};
 }
 
 QuitDialog::QuitDialog() : DialogBase("QuitDialog") {
+    // Over every other dialog of its screen; Escape on it means no.
+    SetOrder(kOnTopOrder);
+    SetBackButton("BtNo");
     BuildCard(kCard, TextByKey("quit_1"));
     Panel& card = *BackImage();
     auto* icon = AddDialogText(card, "ImgIcon", "🍿", {140, 110}, {0, 120}, 84);

@@ -7,6 +7,8 @@ namespace reel {
 // "Leave the game?" from the home screen's settings: yes quits the app, no stays.
 class QuitDialog : public DialogBase {
 public:
+    static constexpr int kOnTopOrder = 100;
+
     QuitDialog();
     const char* TypeName() const override { return "QuitDialog"; }
 

@@ -35,6 +35,7 @@ DigitField* AddRow(Panel& card, const char* caption, std::string name, float y) 
 }  // namespace
 
 TestDialog::TestDialog() : DialogBase("TestDialog") {
+    SetBackButton("BtNo");
     BuildCard(kCard, "Test");
     Panel& card = *BackImage();
     m_chapterEnterText = AddRow(card, "Chapter", "ChapterEnterText", 160);

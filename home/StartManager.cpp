@@ -20,7 +20,9 @@
 #include "gameui/TipsDialog.h"
 #include "gameui/TipsFloatDialog.h"
 #include "gameui/UiLook.h"
+#include "home/CloudLoginButton.h"
 #include "gameui/GameHead.h"
+#include "level/LevelPosition.h"
 #include "level/NoLevelDialog.h"
 #include "rewards/CollectButton.h"
 #include "rewards/DialyReward.h"
@@ -131,6 +133,7 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     level.shadow = look::kShadow;
     TextLevel = levelPill->Add<Label>("TextLevel", "", level);
     TextLevel->SetSize({280, 70});
+    TextLevel->SetBestFit(22);
     m_playGroup = HomePart->Add<Node>("PlayGroup");
     m_playGroup->SetPosition({0, -270});
     BtPlay = AddDialogButton(*m_playGroup, "BtPlay", "", ButtonLook::Gold, {440, 140}, {0, 0},
@@ -143,9 +146,9 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     HomePart->SetVisible(false);
 
     // The lucky wheel, beside the popcorn.
-    HomePart->Add<WheelButton>(Vec2{-265, 60})->FloatTip = [this](const std::string& tip) { FloatTips(tip); };
+    HomePart->Add<WheelButton>(Vec2{-265, 60}, *this)->FloatTip = [this](const std::string& tip) { FloatTips(tip); };
     // The picture collection, across from it.
-    HomePart->Add<CollectButton>(Vec2{265, 60});
+    HomePart->Add<CollectButton>(Vec2{265, 60}, *this);
 
     m_gameHead = Add<GameHead>();
     m_gameHead->SetOnShop([] {
@@ -171,6 +174,8 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     m_dialogTask->SetOnGoPlay([this] { OnClickBtPlay(); });
     m_dialogDialyReward =
         Add<DialyRewardDialog>(DialyRewardConfig::Load(Engine::Instance().AssetsDir() / "config" / "signin.json"));
+    // Cloud saves: the login, across from the developer tools.
+    HomePart->Add<CloudLoginButton>(*this, Vec2{-270, -515});
 }
 
 StartManager::~StartManager() {
@@ -219,6 +224,7 @@ void StartManager::Init() {
         ShowUI();
     } else {
         dm->SetMainToStart(true);
+        m_firstVisit = true;
         LogDebug("StartManager", "start-up 3: first visit, loading animation");
         DoLoading();
     }
@@ -268,6 +274,9 @@ void StartManager::ShowDialyReward() {
         GetRoutines().After(0.25, [this] { m_dialogDialyReward->Show(); });
         return;
     }
+    // The task list greets the player once a run; coming back from a level it would
+    // stand in the way of the next one.
+    if (!m_firstVisit) return;
     GetRoutines().After(0.0, [] {
         if (TaskManager* tm = TaskManager::Instance()) tm->CheckIfOpenAfterLogin();
     });
@@ -276,8 +285,11 @@ void StartManager::ShowDialyReward() {
 void StartManager::SetLevelText() {
     DataManager* dm = DataManager::instance;
     if (!dm) return;
+    RepairPosition();
     const LevelItem* first = dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), 1);
     if (first) TextLevel->SetText(TextById(0) + std::to_string(first->ID / 3 + 1));
+    else if (dm->GetLevelAsset() && dm->GetCurrentChapter() > dm->GetMaxChapter())
+        TextLevel->SetText(TextByKey("cleared_1"));
 }
 
 void StartManager::OnLevelAssetLoaded(int, const EventArgs&) {
@@ -317,6 +329,8 @@ void StartManager::FloatTips(const std::string& content) { FloatDialog->FloatTip
 
 bool StartManager::OnKey(SDL_Keycode key) {
     // Escape stands in for the phone's back key: the home screen asks before leaving.
+    // An open dialog takes the key before this screen does (it closes first), so the
+    // question comes only when nothing else is open.
     if (key != SDLK_ESCAPE && key != SDLK_AC_BACK) return false;
     if (m_dialogQuit->Visible()) m_dialogQuit->Hide();
     else m_dialogQuit->Show();

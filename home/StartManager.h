@@ -73,6 +73,7 @@ private:
 
     LaunchOptions m_options;
     bool m_started = false;
+    bool m_firstVisit = false;  // the run's first home visit (with the loading animation)
     engine::Node* LoadingPart;
     engine::Node* HomePart;
     engine::Node* ImgLogo;

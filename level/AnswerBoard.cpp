@@ -1,10 +1,14 @@
 #include "level/AnswerBoard.h"
 
+#include <algorithm>
+
 #include "core/DataManager.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "level/AnswerItem.h"
+#include "level/MainManager.h"
 
 namespace reel {
 
@@ -14,7 +18,7 @@ AnswerBoard* AnswerBoard::instance = nullptr;
 
 namespace {
 // Where the four buttons stand in the scene; two- and three-answer questions use
-// their own rows.
+// their own rows, so every count gets rows at least a button apart (92.8 units shown).
 constexpr Vec2 kScenePlaces[AnswerBoard::kButtons] = {{0, 360}, {0, 250}, {0, 140}, {0, 30}};
 constexpr Vec2 kTwoPlaces[2] = {{0, 300}, {0, 160}};
 constexpr Vec2 kThreePlaces[3] = {{0, 347}, {0, 234}, {0, 125}};
@@ -46,11 +50,14 @@ void AnswerBoard::Show(float fDelayTime, int nOrder, bool isReply) {
         return;
     }
     const int n = std::min<int>(kButtons, static_cast<int>(record->Answer.size()));
-    if (!(isReply && n <= 3)) {
-        if (n == 2)
-            for (int a = 0; a < 2; ++a) m_answerList[a]->SetPosition(kTwoPlaces[a]);
-        else if (n == 3)
-            for (int a = 0; a < 3; ++a) m_answerList[a]->SetPosition(kThreePlaces[a]);
+    // A replay of the same question keeps the places; any other question (a new one,
+    // or a retry that returns to another) is laid out for its own number of answers.
+    const bool keepPlaces = isReply && record->ID == m_laidOutId;
+    isReply = keepPlaces;
+    if (!keepPlaces) {
+        if (const Vec2* places = RowPlaces(n))
+            for (int a = 0; a < n; ++a) m_answerList[a]->SetPosition(places[a]);
+        m_laidOutId = record->ID;
     }
     Random& random = Engine::Instance().GetRandom();
     Tween sequence = Tween::Sequence().SetGuard(LifeToken()).SetId("AnswerBoard.show");
@@ -75,6 +82,43 @@ void AnswerBoard::Show(float fDelayTime, int nOrder, bool isReply) {
         }
     }
     Play(sequence);
+    RefreshKeyNumbers();
+}
+
+const Vec2* AnswerBoard::RowPlaces(int n) {
+    switch (n) {
+        case 2: return kTwoPlaces;
+        case 3: return kThreePlaces;
+        case 4: return kScenePlaces;
+        default: return nullptr;
+    }
+}
+
+std::vector<AnswerItem*> AnswerBoard::InScreenOrder() const {
+    std::vector<AnswerItem*> shown;
+    for (AnswerItem* item : m_answerList)
+        if (item->Visible()) shown.push_back(item);
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const AnswerItem* a, const AnswerItem* b) { return a->Position().y > b->Position().y; });
+    return shown;
+}
+
+bool AnswerBoard::PressByKey(int number) {
+    m_keysUsed = true;
+    RefreshKeyNumbers();
+    const std::vector<AnswerItem*> shown = InScreenOrder();
+    if (number < 1 || number > static_cast<int>(shown.size())) return false;
+    AnswerItem* item = shown[number - 1];
+    if (!item->BtSelf()->Interactable()) return false;
+    item->OnClickBtAnswer();
+    return true;
+}
+
+void AnswerBoard::RefreshKeyNumbers() {
+    const std::vector<AnswerItem*> shown = InScreenOrder();
+    for (AnswerItem* item : m_answerList) item->ShowKeyNumber(0);
+    if (!m_keysUsed) return;
+    for (std::size_t i = 0; i < shown.size(); ++i) shown[i]->ShowKeyNumber(static_cast<int>(i) + 1);
 }
 
 void AnswerBoard::RefreshAnswerShow() {
@@ -82,8 +126,14 @@ void AnswerBoard::RefreshAnswerShow() {
 }
 
 void AnswerBoard::Hint(std::function<void()> end, bool isRight) {
+    // Once the board is judged (or time ran out) no prop acts on it until the next
+    // question; nothing is spent either.
+    MainManager* main = MainManager::instance;
+    if (main && !main->CanJudge()) return;
+    // The prop and the answer it gives are one change on disk.
+    KeyValueStore::Transaction transaction(Engine::Instance().Store());
     for (AnswerItem* item : m_answerList) {
-        if (item->Visible() && item->CanHint(isRight)) {
+        if (item->Visible() && item->BtSelf()->Interactable() && item->CanHint(isRight)) {
             item->HintSelf(std::move(end), isRight);
             return;
         }

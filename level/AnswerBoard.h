@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "engine/ui/Node.h"
 
@@ -29,9 +30,20 @@ public:
     void SetInGuide(bool isInGuide);
 
     const std::array<AnswerItem*, kButtons>& AnswerList() const { return m_answerList; }
+    // Where the rows stand for a question of n answers (2 to 4), top first: evenly
+    // spaced, never closer than a button's height, inside the board.
+    static const engine::Vec2* RowPlaces(int n);
+    // The shown buttons from the top of the screen down (the keys 1-4 follow it).
+    std::vector<AnswerItem*> InScreenOrder() const;
+    // The keyboard: presses the answer at that place from the top (1 first) and, from
+    // then on, shows the key numbers on the buttons.
+    bool PressByKey(int number);
+    void RefreshKeyNumbers();
 
 private:
     std::array<AnswerItem*, kButtons> m_answerList{};
+    int m_laidOutId = -1;  // the record the rows were laid out and shuffled for
+    bool m_keysUsed = false;
 };
 
 }  // namespace reel

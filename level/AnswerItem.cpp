@@ -40,7 +40,18 @@ AnswerItem::AnswerItem(std::string name) : Node(std::move(name)) {
     m_textAnswer->SetBestFit(28);
     m_imgHtip = m_btSelf->Add<Panel>("ImgHtip", kSize, Color::White(), kRadius);
     m_imgHtip->SetOpacity(0);
+    TextStyle key = look::Text(30, look::kInk, FontWeight::Black);
+    key.outlineWidth = 0;
+    m_textKey = m_btSelf->Add<Label>("TextKey", "", key);
+    m_textKey->SetSize({44, 44});
+    m_textKey->SetPosition({-kSize.x * 0.5f + 40, 0});
+    m_textKey->SetVisible(false);
     m_btSelf->SetOnClick([this] { OnClickBtAnswer(); });
+}
+
+void AnswerItem::ShowKeyNumber(int number) {
+    m_textKey->SetVisible(number > 0);
+    m_textKey->SetText(number > 0 ? std::to_string(number) : "");
 }
 
 void AnswerItem::SetLook(ButtonType type) {
@@ -56,6 +67,10 @@ void AnswerItem::SetLook(ButtonType type) {
     Color textColor = look::kInk, outline = Color::Clear();
     if (DataManager::instance) DataManager::instance->GetGamrThemeFontColor(textColor, outline);
     m_textAnswer->SetColor(strong ? Color::White() : textColor);
+    m_textKey->SetColor(strong ? Color::White() : textColor);
+    // The verdict is told in a mark too, not by the colour alone.
+    if (type == ButtonType::Right) m_textAnswer->SetText("✅ " + m_sWord);
+    else if (type == ButtonType::Wrong) m_textAnswer->SetText("❌ " + m_sWord);
 }
 
 void AnswerItem::RefreshAnswerButtonShow() {
@@ -86,6 +101,10 @@ void AnswerItem::SetBtEnable(bool enable) {
 
 void AnswerItem::OnClickBtAnswer() {
     AnswerBoard* board = AnswerBoard::instance;
+    // A faded (deleted) or locked button is never pressed, by a hint or a key either;
+    // and once something judged the board, nothing judges it again.
+    if (!Visible() || !m_btSelf->Interactable()) return;
+    if (MainManager::instance && !MainManager::instance->BeginJudging()) return;
     if (TimeCount::instance) TimeCount::instance->m_bRunning = false;
     // In the tutorial a right answer repeats the handling of the stored step.
     if (m_bRight && GuideManager::Instance && GuideManager::Instance->IsNormalGuide && DataManager::instance)
@@ -103,9 +122,7 @@ void AnswerItem::OnClickBtAnswer() {
              .Append(ScaleTo(*m_btSelf, Vec2{1.0f, 1.0f}, 0.15).SetEase(Ease::OutSine))
              .AppendInterval(0.8)
              .AppendCallback([right] {
-                 if (!MainManager::instance) return;
-                 if (right) MainManager::instance->WhenRight();
-                 else MainManager::instance->WhenFail();
+                 if (MainManager::instance) MainManager::instance->Judge(right);
              })
              .SetGuard(LifeToken()));
 
@@ -140,9 +157,16 @@ bool AnswerItem::ConsumeHint(bool isRight) {
 
 void AnswerItem::ApplyProp(bool isRight) {
     m_bHint = true;
+    if (isRight) {
+        // A hinted answer is marked, not faded: faded means deleted.
+        m_textAnswer->SetText("💡 " + m_sWord);
+        OnClickBtAnswer();
+        return;
+    }
     m_imgSelf->SetTint(Color::White().WithAlpha(0.2f));
-    if (isRight) OnClickBtAnswer();
-    else m_textAnswer->SetTint(Color::White().WithAlpha(0.2f));
+    m_textAnswer->SetTint(Color::White().WithAlpha(0.2f));
+    // A deleted answer cannot be pressed.
+    SetBtEnable(false);
 }
 
 void AnswerItem::HintSelf(std::function<void()> end, bool isRight) {

@@ -33,6 +33,8 @@ public:
     void SetItemDark();
     void SetInGuide(bool isInGuide);
     void SetLook(ButtonType type);
+    // The keyboard number shown at the button's left edge; 0 hides it.
+    void ShowKeyNumber(int number);
 
     engine::Button* BtSelf() const { return m_btSelf; }
     const std::string& Word() const { return m_sWord; }
@@ -45,6 +47,7 @@ private:
     engine::Panel* m_imgSelf;
     engine::Label* m_textAnswer;
     engine::Panel* m_imgHtip;
+    engine::Label* m_textKey;
     bool m_bRight = false;
     std::string m_sWord;
     bool m_bHint = false;

@@ -19,6 +19,11 @@ using namespace engine;
 
 namespace {
 constexpr float kSize = 108;
+// Darker than the sky blue so that white text on it reads (contrast above 4.5:1).
+constexpr Color kVideoBadge = Color::Rgb(0x1F5FAF);
+// A price the player cannot pay: greyed, with a lock, not only a colour change.
+constexpr Color kPriceOut = Color::Rgb(0x3A4152);
+constexpr Color kPriceOutText = Color::Rgb(0xD5D9E2);
 }
 
 BtProp::BtProp(std::string name, PropType type, std::string icon)
@@ -29,23 +34,26 @@ BtProp::BtProp(std::string name, PropType type, std::string icon)
     face->SetShadow(Panel::Shadow{Color::Rgb(0x000000, 0.4f), 10, {0, -6}});
     Add<Label>("ImgIcon", icon, look::Text(56))->SetSize({90, 90});
 
-    m_imgCost = Add<Panel>("ImgCost", Vec2{104, 40}, look::kInk, 20);
-    m_imgCost->SetPosition({0, -56});
+    // The badges stay inside the button's own band of the column (the buttons stand
+    // 140 apart), so one button's video badge never reaches the price of the one above.
+    m_imgCost = Add<Panel>("ImgCost", Vec2{104, 36}, look::kInk, 18);
+    m_imgCost->SetPosition({0, -50});
     m_imgCost->SetBorder(look::kGold, 2);
-    m_textCost = m_imgCost->Add<Label>("TextCost", "", look::Text(26, look::kGold, FontWeight::Black));
-    m_textCost->SetSize({100, 36});
+    m_textCost = m_imgCost->Add<Label>("TextCost", "", look::Text(24, look::kGold, FontWeight::Black));
+    m_textCost->SetSize({100, 32});
+    m_textCost->SetBestFit(16);
 
-    m_imgCount = Add<Panel>("ImgCount", Vec2{44, 44}, look::kCoral, 22);
+    m_imgCount = Add<Panel>("ImgCount", Vec2{44, 44}, Color::Rgb(0xC8354A), 22);
     m_imgCount->SetPosition({38, 38});
     m_imgCount->SetBorder(Color::White(), 3);
     m_textCount = m_imgCount->Add<Label>("TextCount", "", look::Text(26, Color::White(), FontWeight::Black));
     m_textCount->SetSize({40, 40});
 
-    m_adTipsPart = Add<Panel>("AdTipsPart", Vec2{96, 40}, look::kSky, 20);
-    m_adTipsPart->SetPosition({0, 56});
+    m_adTipsPart = Add<Panel>("AdTipsPart", Vec2{96, 34}, kVideoBadge, 17);
+    m_adTipsPart->SetPosition({0, 46});
     m_adTipsPart->SetBorder(Color::White(), 2);
-    m_dropAdText = m_adTipsPart->Add<Label>("DropAdText", "", look::Text(24, Color::White(), FontWeight::Black));
-    m_dropAdText->SetSize({92, 36});
+    m_dropAdText = m_adTipsPart->Add<Label>("DropAdText", "", look::Text(22, Color::White(), FontWeight::Black));
+    m_dropAdText->SetSize({92, 30});
 
     m_particle = Add<Particles>("Particle");
     SetOnClick([this] { OnClickBtProp(); });
@@ -83,19 +91,31 @@ void BtProp::InitUI() {
             price = dm->Settings().PropDeleteCost;
             break;
     }
-    m_textCost->SetText("💎" + std::to_string(price));
+    const bool affordable = dm->GetDiamond() >= price;
+    m_textCost->SetText((affordable ? "💎" : "🔒") + std::to_string(price));
+    m_textCost->SetColor(affordable ? look::kGold : kPriceOutText);
+    m_imgCost->SetColor(affordable ? look::kInk : kPriceOut);
+    m_imgCost->SetBorder(affordable ? look::kGold : kPriceOutText, 2);
     m_textCount->SetText(std::to_string(stock));
     m_imgCount->SetVisible(stock > 0);
     m_imgCost->SetVisible(stock <= 0);
-    m_adTipsPart->SetVisible(false);
-    if (stock <= 0 && dm->GetDiamond() < price) {
+    m_wantsVideoBadge = false;
+    if (stock <= 0 && !affordable) {
         const int n = dm->GetDropAdCount(m_type);
         if (n > 0) {
             m_dropAdText->SetText("AD-" + std::to_string(n));
-            m_adTipsPart->SetVisible(true);
+            m_wantsVideoBadge = true;
         }
     }
+    RefreshVideoBadge();
 }
+
+void BtProp::RefreshVideoBadge() {
+    // A video badge only while a video could play.
+    m_adTipsPart->SetVisible(m_wantsVideoBadge && SdkManager::Instance().RewardVideoReady());
+}
+
+void BtProp::OnFrame(double) { RefreshVideoBadge(); }
 
 void BtProp::OnClickBtProp() {
     if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Click);

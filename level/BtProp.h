@@ -20,6 +20,7 @@ public:
     void InitUI();
     void OnPropRefresh(int key, const EventArgs& param);
     void OnClickBtProp();
+    void OnFrame(double dt) override;
 
     void OnCreated() override;
     void OnShown() override;
@@ -28,6 +29,9 @@ public:
     PropType m_type;
 
 private:
+    void RefreshVideoBadge();
+
+    bool m_wantsVideoBadge = false;  // the allowance offers a video for this prop
     engine::Panel* m_imgCost;
     engine::Label* m_textCost;
     engine::Panel* m_imgCount;

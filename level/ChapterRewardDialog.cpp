@@ -2,7 +2,10 @@
 
 #include "core/DataManager.h"
 #include "core/LanguageManager.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/tween/Routines.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -23,7 +26,14 @@ namespace {
 constexpr Vec2 kCard{620, 760};
 }
 
+ChapterRewardDialog* ChapterRewardDialog::instance = nullptr;
+
+ChapterRewardDialog::~ChapterRewardDialog() {
+    if (instance == this) instance = nullptr;
+}
+
 ChapterRewardDialog::ChapterRewardDialog() : DialogBase("ChapterRewardDialog") {
+    instance = this;
     BuildCard(kCard, TextByKey("complete_4"), "ImgTitle");
     Panel& card = *BackImage();
     m_textChapter = card.Add<Label>("TextChapter", "", look::Text(30, look::kInk, FontWeight::Bold));
@@ -51,13 +61,50 @@ ChapterRewardDialog::ChapterRewardDialog() : DialogBase("ChapterRewardDialog") {
     m_particle->SetPosition({0, 130});
 }
 
+int ChapterRewardDialog::PendingChapter() { return Engine::Instance().Store().GetInt(kPendingKey, 0); }
+
+bool ChapterRewardDialog::IsDue() {
+    DataManager* dm = DataManager::instance;
+    if (!dm) return false;
+    const int chapter = dm->GetCurrentChapter();
+    return chapter > Engine::Instance().Store().GetInt(kOfferedKey, chapter - 1);
+}
+
+namespace {
+// The offer and the move to the next chapter are one change on disk.
+void OfferAndAdvance() {
+    DataManager* dm = DataManager::instance;
+    if (!dm) return;
+    KeyValueStore& store = Engine::Instance().Store();
+    KeyValueStore::Transaction transaction(store);
+    store.SetInt(ChapterRewardDialog::kPendingKey, dm->GetCurrentChapter());
+    store.SetInt(ChapterRewardDialog::kOfferedKey, dm->GetCurrentChapter());
+    LevelResults::AdvancePosition();
+    store.Commit();
+}
+}  // namespace
+
 void ChapterRewardDialog::Show() {
+    OfferAndAdvance();
+    Open(After::LevelComplete);
+}
+
+void ChapterRewardDialog::ShowForSkip() {
+    OfferAndAdvance();
+    Open(After::NextLevel);
+}
+
+void ChapterRewardDialog::ShowPending() { Open(After::Stay); }
+
+void ChapterRewardDialog::Open(After after) {
+    m_after = after;
+    m_paid = false;
+    // The chapter whose reward this is: the one just left, kept while the offer is open.
     if (DataManager* dm = DataManager::instance) {
-        const int chapter = dm->GetCurrentChapter();  // the one just finished, before the position moves on
+        const int chapter = PendingChapter();
         const std::string title = dm->GetChapterTitle(chapter);
         m_textChapter->SetText(TextByKey("collect_2") + std::to_string(chapter) + (title.empty() ? "" : " \u00B7 " + title));
     }
-    LevelResults::AdvancePosition();
     ShowPanelEvent();
     if (DataManager::instance) m_textCurDiamond->SetText("💎 " + std::to_string(DataManager::instance->GetDiamond()));
     if (Node* title = BackImage()->Find("TitleRibbon")) ScaleIn(*title, 0.05);
@@ -94,7 +141,10 @@ void ChapterRewardDialog::OnClickBtVideo() {
         [this, alive] {
             if (!alive.expired()) SetButtonEnable(true);
         });
-    if (!started) SetButtonEnable(true);
+    if (!started) {
+        SetButtonEnable(true);
+        SayNoVideo(*this);
+    }
 }
 
 void ChapterRewardDialog::OnClickBtNoThanks() {
@@ -105,15 +155,33 @@ void ChapterRewardDialog::OnClickBtNoThanks() {
 
 void ChapterRewardDialog::FlyDiamonds(int n) {
     DataManager* dm = DataManager::instance;
-    if (!dm) return;
-    dm->AddDiamond(n);
+    if (!dm || m_paid) return;
+    m_paid = true;
+    {
+        // The payment and the end of the offer are one change on disk.
+        KeyValueStore& store = Engine::Instance().Store();
+        KeyValueStore::Transaction transaction(store);
+        if (store.GetInt(kPendingKey, 0) > 0) {
+            dm->AddDiamond(n);
+            store.DeleteKey(kPendingKey);
+        } else {
+            LogWarning("ChapterRewardDialog", "the chapter reward was already paid; not paying it again");
+        }
+        store.Commit();
+    }
     m_goldFly->InitFlyGoldShow(m_imgDiamond->WorldCenter(), m_textCurDiamond->WorldCenter(), [this] {
         if (DataManager::instance)
             m_textCurDiamond->SetText("💎 " + std::to_string(DataManager::instance->GetDiamond()));
         if (GameHead::instance) GameHead::instance->Init();
         GetRoutines().After(0.2, [this] {
             Hide();
-            if (LevelCompleteDialog::instance) LevelCompleteDialog::instance->Show(false);
+            switch (m_after) {
+                case After::LevelComplete:
+                    if (LevelCompleteDialog::instance) LevelCompleteDialog::instance->Show(false);
+                    break;
+                case After::NextLevel: Engine::Instance().Scenes().Load("Main"); break;
+                case After::Stay: break;
+            }
         });
     });
 }

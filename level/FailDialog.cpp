@@ -10,6 +10,8 @@
 #include "engine/ui/Panel.h"
 #include "gameui/DialogWidgets.h"
 #include "level/LevelCompleteDialog.h"
+#include "level/ChapterRewardDialog.h"
+#include "level/LevelPosition.h"
 #include "level/LevelResults.h"
 #include "level/MainManager.h"
 #include "services/SdkManager.h"
@@ -66,10 +68,20 @@ void FailDialog::OnClickBtSkip() {
     PlayClick();
     DataManager* dm = DataManager::instance;
     if (!dm) return;
-    dm->ShowRewardVideo(VideoType::PassLevel, [] {
+    std::weak_ptr<const void> alive = LifeToken();
+    const bool started = dm->ShowRewardVideo(VideoType::PassLevel, [this, alive] {
+        if (alive.expired()) return;
+        // Leaving a chapter's last level, even by a skip, brings its reward.
+        if (IsLastLevelOfChapter() && ChapterRewardDialog::IsDue() && ChapterRewardDialog::instance) {
+            Hide();
+            ChapterRewardDialog::instance->ShowForSkip();
+            return;
+        }
         LevelResults::AdvancePosition();
+        if (DataManager::instance) DataManager::instance->SetWillEnterNext(false);
         Engine::Instance().Scenes().Load("Main");
     });
+    if (!started) SayNoVideo(*this);
 }
 
 void FailDialog::OnClickBtRetry() {

@@ -10,6 +10,10 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "gameui/UiLook.h"
+#include "level/AnswerBoard.h"
+#include "level/AnswerItem.h"
+#include "level/BtProp.h"
+#include "level/PropButtons.h"
 #include "services/SdkManager.h"
 
 namespace reel {
@@ -26,10 +30,13 @@ void RaiseAboveGuide(Node& node, bool raised, int normalOrder) {
 namespace {
 constexpr int kPanelOrder = 25;
 constexpr int kHandOrder = 30;
+// Points below this height (canvas units) are pointed at from above.
+constexpr float kHandFromAboveBelow = -380;
 }  // namespace
 
-Panel* GuideManager::MakeStep(const char* name, const char* textName, const char* key, Vec2 at) {
-    auto* panel = Add<Panel>(name, Vec2{580, 104}, look::kCream, 30);
+Panel* GuideManager::MakeStep(const char* name, const char* textName, const char* key, Vec2 at, bool tapToGoOn) {
+    const float height = tapToGoOn ? 150 : 104;
+    auto* panel = Add<Panel>(name, Vec2{580, height}, look::kCream, 30);
     panel->SetGradient(look::kCreamTop, look::kCreamBottom);
     panel->SetBorder(look::kGold, 4);
     panel->SetShadow(Panel::Shadow{Color::Rgb(0x000000, 0.5f), 20, {0, -10}});
@@ -39,6 +46,13 @@ Panel* GuideManager::MakeStep(const char* name, const char* textName, const char
     auto* text = panel->Add<Label>(textName, TextByKey(key), look::Text(34, look::kInk, FontWeight::Bold));
     text->SetSize({540, 92});
     text->SetBestFit(22);
+    if (tapToGoOn) {
+        text->SetPosition({0, 22});
+        auto* tap = panel->Add<Label>("TextTap", "👆 " + TextByKey("guide_tap"),
+                                      look::Text(26, Color::Rgb(0x5A4A2A), FontWeight::Bold));
+        tap->SetSize({540, 36});
+        tap->SetPosition({0, -50});
+    }
     panel->SetVisible(false);
     return panel;
 }
@@ -53,14 +67,15 @@ GuideManager::GuideManager() : Node("GuideManager") {
     m_normal->SetOrder(kOverlayOrder);
     m_normal->SetOnClick([this] { OnClickBackground(); });
 
-    // Each panel sits in the gap between the question and the answers, except the
-    // countdown's, which goes over the picture next to the raised countdown.
-    m_step1 = MakeStep("Step1", "TextTips1", "guide_1", {0, -96});
-    m_step2 = MakeStep("Step2", "TextTips2", "guide_2", {0, -96});
-    m_step3 = MakeStep("Step3", "TextTips3", "guide_3", {-40, 300});
-    m_step4 = MakeStep("Step4", "TextTips4", "guide_4", {0, -96});
-    m_step6 = MakeStep("Step6", "TextTips6", "guide_6", {0, -96});
-    m_step8 = MakeStep("Step8", "TextTips8", "guide_8", {-50, -96});
+    // No panel covers what its step asks the player to look at: the first two (the
+    // picture and its tip) sit over the dimmed answers, the later ones (the clock, the
+    // answers, the hint) over the picture.
+    m_step1 = MakeStep("Step1", "TextTips1", "guide_1", {0, -300}, true);
+    m_step2 = MakeStep("Step2", "TextTips2", "guide_2", {0, -300}, true);
+    m_step3 = MakeStep("Step3", "TextTips3", "guide_3", {-40, 300}, true);
+    m_step4 = MakeStep("Step4", "TextTips4", "guide_4", {0, 300});
+    m_step6 = MakeStep("Step6", "TextTips6", "guide_6", {0, 300});
+    m_step8 = MakeStep("Step8", "TextTips8", "guide_8", {-40, 300});
     m_step5 = Add<Node>("Step5");
     m_step5->SetVisible(false);
     m_step7 = Add<Label>("Step7", "💡", look::Text(120));
@@ -132,6 +147,27 @@ void GuideManager::OnClickBackground() {
     EnumEventSystem::SendEvent(EnumEvent::GuideStep, step);
 }
 
+bool GuideManager::OnKey(SDL_Keycode key) {
+    if (!OverlayShown()) return false;
+    if (key != SDLK_RETURN && key != SDLK_KP_ENTER && key != SDLK_SPACE) return true;
+    DataManager* dm = DataManager::instance;
+    const int step = dm ? dm->GetGuideNormalStep() : 0;
+    if (step == 4 && AnswerBoard::instance) {
+        for (AnswerItem* item : AnswerBoard::instance->AnswerList())
+            if (item->Visible() && item->IsRight()) {
+                item->OnClickBtAnswer();
+                break;
+            }
+    } else if (step == 8 && PropButtons::instance && PropButtons::instance->BtPropHint) {
+        PropButtons::instance->BtPropHint->Click();
+    } else {
+        OnClickBackground();
+    }
+    return true;
+}
+
+bool GuideManager::OverlayShown() const { return Visible() && m_normal->Visible(); }
+
 void GuideManager::HideSelf() { SetVisible(false); }
 
 void GuideManager::HideNormal() {
@@ -149,9 +185,14 @@ void GuideManager::HideNormalSteps() {
 
 void GuideManager::ShowHand(float x, float y, float, bool isFlipX) {
     m_hand->Stop();
-    m_hand->SetPosition(WorldToLocal({x, y}));
+    const Vec2 at = WorldToLocal({x, y});
+    m_hand->SetPosition(at);
     m_handPicture->SetScale(Vec2{isFlipX ? -1.0f : 1.0f, 1.0f});
-    m_handPicture->SetPosition({isFlipX ? -30.0f : 30.0f, -60});
+    // Low on the screen the hand points down from above, so it never reaches the
+    // banner strip along the bottom.
+    const bool fromAbove = at.y < kHandFromAboveBelow;
+    m_handPicture->SetText(fromAbove ? "👇" : "👆");
+    m_handPicture->SetPosition({isFlipX ? -30.0f : 30.0f, fromAbove ? 60.0f : -60.0f});
     m_hand->SetVisible(true);
     m_hand->Play("tap");
 }

@@ -32,6 +32,9 @@ public:
     void ShowNormal();
     void ShowNormalStep(int step);
     void OnClickBackground();
+    // The keyboard in the tutorial: Return (or Space) does what a tap would, pressing
+    // the raised element where the step waits for it (the right answer, the hint).
+    bool OnKey(SDL_Keycode key) override;
     void HideSelf();
     void HideNormal();
     void HideNormalSteps();
@@ -40,9 +43,13 @@ public:
     void HideHand();
 
     bool IsNormalGuide = false;
+    // The darkening overlay is up, waiting for a press.
+    bool OverlayShown() const;
 
 private:
-    engine::Panel* MakeStep(const char* name, const char* textName, const char* key, engine::Vec2 at);
+    // A step panel at `at`; with `tapToGoOn` it says under its text that a tap goes on.
+    engine::Panel* MakeStep(const char* name, const char* textName, const char* key, engine::Vec2 at,
+                            bool tapToGoOn = false);
 
     engine::Button* m_normal;
     engine::AnimationPlayer* m_hand;

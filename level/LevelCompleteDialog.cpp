@@ -1,5 +1,7 @@
 #include "level/LevelCompleteDialog.h"
 
+#include <algorithm>
+
 #include "core/AudioManager.h"
 #include "core/DataManager.h"
 #include "core/LanguageManager.h"
@@ -96,7 +98,11 @@ void LevelCompleteDialog::Show(bool bNext) {
     // The finished level: when the position already moved into the next chapter, it
     // was level 4 of the one before.
     int c = dm->GetCurrentChapter(), l = dm->GetCurrentLevel();
-    if (dm->GetWillEnterNext()) {
+    if (m_finishedChapter > 0) {
+        c = m_finishedChapter;
+        l = m_finishedLevel;
+        dm->SetWillEnterNext(false);
+    } else if (dm->GetWillEnterNext()) {
         dm->SetWillEnterNext(false);
         l = 4;
         c -= 1;
@@ -106,8 +112,9 @@ void LevelCompleteDialog::Show(bool bNext) {
         m_textAnswers[o - 1]->SetText(item && !item->Answer.empty() ? "✅ " + item->Answer[0] : "");
     }
 
-    const int b = dm->GetPicPieces() % 4;
-    const int k = b == 0 ? 3 : b - 1;
+    // The chapter's picture has one piece per level; the new one is the finished level's,
+    // so pieces never carry over from a chapter whose level was skipped.
+    const int k = std::clamp(l - 1, 0, 3);
     for (int i = 0; i < 4; ++i) {
         m_pieces[i]->SetVisible(i < k);
         m_pieces[i]->SetScale(1.0f);
@@ -120,6 +127,11 @@ void LevelCompleteDialog::Show(bool bNext) {
     if (bNext) LevelResults::AdvancePosition();
     // A complete picture would go on to the share dialog; until sharing exists the
     // next button stays, so the player can go on.
+}
+
+void LevelCompleteDialog::SetFinishedLevel(int chapter, int level) {
+    m_finishedChapter = chapter;
+    m_finishedLevel = level;
 }
 
 void LevelCompleteDialog::OnClickBtNext() {

@@ -25,6 +25,9 @@ public:
 
     // bNext: the position still has to move on (false when the chapter reward did it).
     void Show(bool bNext);
+    // The level whose answers the dialog lists: the one just played, recorded before the
+    // position moves on (0, 0: worked out from the position as before).
+    void SetFinishedLevel(int chapter, int level);
     void OnClickBtNext();
 
 private:
@@ -34,6 +37,8 @@ private:
     std::array<engine::Panel*, 4> m_pieces{};
     engine::Button* m_btNext;
     engine::Particles* m_particle;
+    int m_finishedChapter = 0;
+    int m_finishedLevel = 0;
 };
 
 }  // namespace reel

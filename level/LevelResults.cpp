@@ -3,6 +3,7 @@
 #include "core/DataManager.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/tween/Routines.h"
 #include "level/ChapterRewardDialog.h"
 #include "level/FailDialog.h"
@@ -25,6 +26,8 @@ LevelResults::LevelResults() : Node("LevelResults") {
 void LevelResults::AdvancePosition() {
     DataManager* dm = DataManager::instance;
     if (!dm) return;
+    // The level and the chapter move together on disk.
+    KeyValueStore::Transaction transaction(Engine::Instance().Store());
     const int chapter = dm->GetCurrentChapter();
     const int level = dm->GetCurrentLevel() + 1;
     dm->SetCurrentLevel(level);
@@ -38,6 +41,8 @@ void LevelResults::AdvancePosition() {
 }
 
 void LevelResults::OnLevelFinished(bool chapterComplete) {
+    if (DataManager* dm = DataManager::instance; dm && m_levelComplete)
+        m_levelComplete->SetFinishedLevel(dm->GetCurrentChapter(), dm->GetCurrentLevel());
     if (chapterComplete) {
         if (m_chapterReward) m_chapterReward->Show();
     } else if (m_levelComplete) {

@@ -2,6 +2,12 @@
 
 #include "core/DataManager.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "gameui/DialogBase.h"
+#include "gameui/ButtonFocus.h"
+#include "engine/ui/Button.h"
+#include "level/BtProp.h"
 #include "engine/tween/Routines.h"
 #include "engine/ui/Panel.h"
 #include "gameui/NetworkPanel.h"
@@ -15,6 +21,8 @@
 #include "tasks/TaskIcon.h"
 #include "level/GuideManager.h"
 #include "gameui/LevelLook.h"
+#include "level/ChapterRewardDialog.h"
+#include "level/LevelPosition.h"
 #include "level/LevelResults.h"
 #include "level/NoLevelDialog.h"
 #include "level/NoPropDialog.h"
@@ -87,6 +95,26 @@ MainManager::MainManager() : Node("Main") {
         });
 }
 
+bool MainManager::OnKey(SDL_Keycode key) {
+    if (!m_started || PlayCovered()) return false;
+    int number = 0;
+    if (key >= SDLK_1 && key <= SDLK_4) number = static_cast<int>(key - SDLK_1) + 1;
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_4) number = static_cast<int>(key - SDLK_KP_1) + 1;
+    if (number > 0) {
+        m_answerBoard->PressByKey(number);
+        return true;
+    }
+    if (key == SDLK_h || key == SDLK_d) {
+        m_answerBoard->RefreshKeyNumbers();
+        engine::Button* prop = key == SDLK_h ? static_cast<engine::Button*>(m_propButtons->BtPropHint)
+                                             : static_cast<engine::Button*>(m_propButtons->BtPropDelete);
+        if (prop && prop->EffectivelyVisible() && prop->Interactable()) prop->Click();
+        return true;
+    }
+    if (!m_focus) m_focus = std::make_unique<ButtonFocus>(*this);
+    return m_focus->OnKey(key);
+}
+
 MainManager::~MainManager() {
     if (DataManager::instance) DataManager::instance->SetNetworkPanel({});
     if (instance == this) instance = nullptr;
@@ -115,8 +143,10 @@ void MainManager::OnFrame(double) {
 
 void MainManager::StartScreen() {
     DataManager* dm = DataManager::instance;
+    RepairPosition();
+    const bool hasLevel = HasLevel();
     if (OnlineManager::instance) OnlineManager::instance->StartAddOnlineTime();
-    IsGuide = !dm->GetGuideNormal() && dm->GetCurrentChapter() == 1;
+    IsGuide = hasLevel && !dm->GetGuideNormal() && dm->GetCurrentChapter() == 1;
     m_gameHead->Init();
     m_gameHead->Show();
     m_propButtons->Show(0.6f);
@@ -128,19 +158,76 @@ void MainManager::StartScreen() {
             if (m_guideManager) m_guideManager->ShowNormal();
         });
     dm->ShowBanner();
+    // A chapter reward offered before the game ended and not taken is offered again.
+    if (ChapterRewardDialog::PendingChapter() > 0) m_levelResults->m_chapterReward->ShowPending();
     // Past the last level of the catalogue: say so rather than show an empty board.
-    if (!dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), 1)) {
+    if (!hasLevel) {
         LogInfo("MainManager", "no level at chapter " + std::to_string(dm->GetCurrentChapter()) + " level " +
                                    std::to_string(dm->GetCurrentLevel()));
         m_dialogNoLevel->Show();
     }
 }
 
+bool MainManager::HasLevel() const {
+    DataManager* dm = DataManager::instance;
+    return dm && dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), 1);
+}
+
 void MainManager::Show(bool isReplay) {
+    DataManager* dm = DataManager::instance;
+    // A press whose judgement never came (its reveal was cut short) holds no commits
+    // past the next question.
+    m_judging.reset();
     m_gameHead->SetLevel();
-    m_timeCount->Show(0.25f);
     m_answerBoard->Show(0.25f, m_nOrder, isReplay);
     m_questionBoard->Show(0.25f, m_nOrder);
+    // No countdown without a question to answer.
+    m_bQuestionOpen = dm && dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), m_nOrder);
+    m_timeCount->SetVisible(m_bQuestionOpen);
+    if (m_bQuestionOpen) m_timeCount->Show(0.25f);
+    else m_timeCount->SetTimeStatus(false);
+}
+
+bool MainManager::BeginJudging() {
+    if (!m_bQuestionOpen) return m_judging != nullptr;
+    m_bQuestionOpen = false;
+    m_timeCount->SetTimeStatus(false);
+    m_judging = std::make_unique<KeyValueStore::Transaction>(Engine::Instance().Store());
+    return true;
+}
+
+void MainManager::Judge(bool right) {
+    // The held changes and the judgement's own go to the disk together when this ends.
+    std::unique_ptr<KeyValueStore::Transaction> judging = std::move(m_judging);
+    if (right) WhenRight();
+    else WhenFail();
+}
+
+void MainManager::OnTimeUp() {
+    if (!BeginJudging()) return;
+    m_questionBoard->ShowTimeUp();
+    Judge(false);
+}
+
+namespace {
+// A shown dialog anywhere in the tree (some screen parts keep their own dialogs).
+bool HasOpenDialog(const Node& node) {
+    for (const auto& child : node.Children()) {
+        if (!child->Visible()) continue;
+        if (dynamic_cast<const DialogBase*>(child.get()) || HasOpenDialog(*child)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool MainManager::PlayCovered() const {
+    if (HasOpenDialog(*this)) return true;
+    if (m_showImagePanel->Visible()) return true;
+    if (m_guideManager->OverlayShown()) return true;
+    // The test adverts are long-lived objects drawn over every scene.
+    for (const char* advert : {"TestVideo", "TestInterstitial"})
+        if (const Node* node = Engine::Instance().Scenes().Persistent(advert); node && node->Visible()) return true;
+    return false;
 }
 
 void MainManager::SetOrder(int nOrder) {
@@ -179,6 +266,8 @@ void MainManager::WhenFail() {
     SdkManager::Instance().LogEvent("level:word:" + where + ":wrong");
     SdkManager::Instance().LogAchieveLevel(l, where, false);
     m_showImagePanel->Hide();
+    // A result dialog is never left under the tutorial's overlay.
+    m_guideManager->HideNormal();
     const int w = m_nWrongTimes;
     ++m_nWrongTimes;
     ++m_nInstertitialTime;
@@ -187,10 +276,15 @@ void MainManager::WhenFail() {
 
 void MainManager::FinishLevel() {
     DataManager* dm = DataManager::instance;
+    // The piece, the order and the move to the next level are one change on disk.
+    KeyValueStore::Transaction transaction(Engine::Instance().Store());
+    m_guideManager->HideNormal();
     EnumEventSystem::SendEvent(TaskEvent::TaskDone, EventArgs{Arg(TaskKind::NormalFinishLevel)});
     dm->SetCurrentOrder(0);
     dm->SetPicPieces(dm->GetPicPieces() + 1);
-    const bool chapterComplete = dm->GetPicPieces() % 4 == 0;
+    // The chapter reward comes when a chapter's last level is left, counted by the
+    // position rather than by the pieces, which a skipped level leaves short.
+    const bool chapterComplete = IsLastLevelOfChapter() && ChapterRewardDialog::IsDue();
     if (chapterComplete) EnumEventSystem::SendEvent(TaskEvent::TaskDone, EventArgs{Arg(TaskKind::ExtraStart)});
     m_levelResults->OnLevelFinished(chapterComplete);
     dm->PreLoadLevelImages();
@@ -208,9 +302,10 @@ void MainManager::RefteshSceneThemeShow() {
     m_answerBoard->RefreshAnswerShow();
 }
 
-void MainManager::OnPausePlay(int, const EventArgs& param) {
-    if (!TimeCount::instance) return;
-    TimeCount::instance->m_bRunning = param.empty() || ArgInt(param, 0, 0) == 0;
+void MainManager::OnPausePlay(int, const EventArgs&) {
+    // The countdown holds while anything covers play (PlayCovered, read every frame),
+    // so a pause that arrives before the clock started, or a resume that arrives during
+    // an answer's reveal or while another cover is still open, cannot set it running.
 }
 
 void MainManager::OnGuideStep(int key, const EventArgs& param) {

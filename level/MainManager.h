@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "core/EnumEventSystem.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/Node.h"
 
 namespace reel {
@@ -9,6 +12,7 @@ class TaskDialog;
 class TaskIcon;
 
 class AnswerBoard;
+class ButtonFocus;
 class GameHead;
 class GuideManager;
 class LevelResults;
@@ -45,10 +49,31 @@ public:
     void OnPausePlay(int key, const EventArgs& param);
     void OnGuideStep(int key, const EventArgs& param);
 
+    // True from the moment a question is shown until something judges it (a press, a
+    // hint, the time running out): nothing can judge a board twice.
+    bool CanJudge() const { return m_bQuestionOpen; }
+    // The press that will judge the board: closes it and holds the store's commits until
+    // the judgement, so that the answer's changes (diamonds, order, level end) reach the
+    // disk as one. Idempotent; false when the board is already judged.
+    bool BeginJudging();
+    // The judgement, 1.25 s after the press: WhenRight or WhenFail, then the held
+    // changes are committed together.
+    void Judge(bool right);
+    // The countdown ran out on an open board.
+    void OnTimeUp();
+    // Something covers play (a dialog, the enlarged picture, the tutorial overlay, an
+    // advert): the countdown holds while it is open.
+    bool PlayCovered() const;
+    // The position points at a level of the catalogue (false past the last level).
+    bool HasLevel() const;
+
     void OnCreated() override;
     void OnShown() override;
     void OnHidden() override;
     void OnFrame(double dt) override;
+    // Keyboard play: 1-4 press the answers in their on-screen order, H the hint, D the
+    // delete, Tab and Return move and press the focus. Keys wait while play is covered.
+    bool OnKey(SDL_Keycode key) override;
     void OnAppPause() override;
     void OnAppResume() override;
 
@@ -81,6 +106,9 @@ private:
     void FinishLevel();
 
     bool m_started = false;
+    bool m_bQuestionOpen = false;
+    std::unique_ptr<engine::KeyValueStore::Transaction> m_judging;
+    std::unique_ptr<ButtonFocus> m_focus;
 };
 
 }  // namespace reel

@@ -61,11 +61,12 @@ void NoPropDialog::OnClickBtVideo() {
     DataManager* dm = DataManager::instance;
     if (!dm) return;
     std::weak_ptr<const void> alive = LifeToken();
-    dm->ShowRewardVideo(VideoType::NoDrop, [this, alive] {
+    const bool started = dm->ShowRewardVideo(VideoType::NoDrop, [this, alive] {
         if (alive.expired()) return;
         Hide();
         if (VideoSuccessEvent) VideoSuccessEvent();
     });
+    if (!started) SayNoVideo(*this);
 }
 
 }  // namespace reel

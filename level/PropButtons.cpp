@@ -50,13 +50,20 @@ PropButtons::PropButtons() : Node("PropButtons") {
     face->SetBorder(Color::Rgb(0xFFFFFF, 0.85f), 5);
     face->SetShadow(Panel::Shadow{Color::Rgb(0x000000, 0.4f), 10, {0, -6}});
     BtAd->Add<Label>("ImgIcon", "💎", look::Text(52))->SetSize({80, 80});
-    auto* tag = BtAd->Add<Panel>("AdTag", Vec2{96, 38}, look::kSky, 19);
+    // Darker than the sky blue so that white text on it reads.
+    m_adTag = BtAd->Add<Panel>("AdTag", Vec2{96, 38}, Color::Rgb(0x1F5FAF), 19);
+    Panel* tag = m_adTag;
     tag->SetPosition({0, -56});
     tag->SetBorder(Color::White(), 2);
     m_adFreeText = tag->Add<Label>("AdFreeText", "", look::Text(24, Color::White(), FontWeight::Black));
     m_adFreeText->SetSize({92, 34});
     AdParticle = BtAd->Add<Particles>("AdParticle");
     BtAd->SetOnClick([this] { OnClickBtAd(); });
+}
+
+void PropButtons::OnFrame(double) {
+    // The video badge shows only while a video could play.
+    m_adTag->SetVisible(SdkManager::Instance().RewardVideoReady());
 }
 
 void PropButtons::OnCreated() { m_adFreeText->SetText("▶ " + TextByKey("wheel_1")); }

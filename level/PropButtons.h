@@ -5,6 +5,7 @@
 namespace engine {
 class Button;
 class Label;
+class Panel;
 class Particles;
 }  // namespace engine
 
@@ -26,6 +27,7 @@ public:
     // Free diamonds for a video.
     void OnClickBtAd();
     void OnCreated() override;
+    void OnFrame(double dt) override;
 
     BtProp* BtPropTime;
     engine::Particles* AdParticle = nullptr;
@@ -34,6 +36,7 @@ public:
     engine::Button* BtAd;
 
 private:
+    engine::Panel* m_adTag;
     engine::Label* m_adFreeText = nullptr;
 };
 

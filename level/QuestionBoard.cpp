@@ -154,10 +154,16 @@ void QuestionBoard::InitTips() {
 
 void QuestionBoard::ShowStates(bool bTrue) {
     m_imgStates->SetColor(bTrue ? look::kMint : look::kCoral);
-    m_imgStates->SetGradient(bTrue ? Color::Rgb(0x5BE3A4) : Color::Rgb(0xFF8A80),
-                             bTrue ? Color::Rgb(0x1FA36B) : Color::Rgb(0xD9364A));
+    // Deep fills, so the white word on them reads (contrast 5:1 and more).
+    m_imgStates->SetGradient(bTrue ? Color::Rgb(0x127A4B) : Color::Rgb(0xC8354A),
+                             bTrue ? Color::Rgb(0x0C5E3A) : Color::Rgb(0xA8283A));
     m_textStates->SetText(TextById(bTrue ? 15 : 16));
     Play(FadeTo(*m_imgStates, 1.0f, 0.2));
+}
+
+void QuestionBoard::ShowTimeUp() {
+    ShowStates(false);
+    m_textStates->SetText("⏰ " + TextByKey("level_timeup"));
 }
 
 void QuestionBoard::HideStates() { m_imgStates->SetOpacity(0); }

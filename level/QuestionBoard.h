@@ -27,6 +27,8 @@ public:
     void InitTips();
     void ShowStates(bool bTrue);
     void HideStates();
+    // The wrong banner saying that the time ran out.
+    void ShowTimeUp();
     void RefreshQuestionTheme();
     void SetInGuide(bool isInGuide);
     void OnClickBigImageButton();

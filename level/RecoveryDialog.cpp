@@ -26,6 +26,7 @@ constexpr float kRing = 190;
 }  // namespace
 
 RecoveryDialog::RecoveryDialog() : DialogBase("RecoveryDialog") {
+    SetBackButton("BtNo");
     instance = this;
     BuildCard(kCard, TextByKey("extra_life"), "ImgTitle");
     Panel& card = *BackImage();
@@ -97,6 +98,7 @@ void RecoveryDialog::OnClickBtRecovery() {
     // The advert takes over the screen; the offer's clock waits for it, as it would
     // while a phone shows a full-screen video.
     if (started) m_bRunning = false;
+    else SayNoVideo(*this);
 }
 
 void RecoveryDialog::OnClickBtNothanks() {

@@ -82,14 +82,17 @@ void TimeCount::OnFrame(double dt) {
     if (!m_bRunning) return;
     MainManager* main = MainManager::instance;
     DataManager* dm = DataManager::instance;
-    // The first tutorial steps explain the screen; the clock waits for them.
+    // The first tutorial steps explain the screen; the clock waits for them. It holds,
+    // too, while anything covers play, for as long as that is open, and never runs on
+    // a board already judged.
     if (main && main->IsGuide && dm && dm->GetGuideNormalStep() < 5) return;
+    if (main && (!main->CanJudge() || main->PlayCovered())) return;
     if (const auto shown = StepCountdown(LeftTime, ShowTime, dt)) ShowNumber(*shown);
     m_imgLoading->SetFillAmount(FullTime > 0 ? std::max(0.0f, LeftTime / FullTime) : 0.0f);
     if (LeftTime <= 0) {
         m_bRunning = false;
         ShowNumber(ShowTime);
-        if (main) main->WhenFail();
+        if (main) main->OnTimeUp();
     }
 }
 

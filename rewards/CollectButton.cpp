@@ -15,7 +15,7 @@ namespace reel {
 
 using namespace engine;
 
-CollectButton::CollectButton(Vec2 buttonAt) : Node("CollectButton") {
+CollectButton::CollectButton(Vec2 buttonAt, Node& dialogLayer) : Node("CollectButton") {
     SetSize({720, 1280});
     m_button = Add<Button>("BtCollect", Vec2{120, 120});
     m_button->SetPosition(buttonAt);
@@ -28,7 +28,7 @@ CollectButton::CollectButton(Vec2 buttonAt) : Node("CollectButton") {
     auto* text = pill->Add<Label>("Text", TextById(70), look::Text(24, Color::White(), FontWeight::Black));
     text->SetSize({124, 36});
     text->SetBestFit(14);
-    m_dialog = Add<CollectDialog>();
+    m_dialog = dialogLayer.Add<CollectDialog>();
 }
 
 void CollectButton::OnClick() {

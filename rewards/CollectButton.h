@@ -10,11 +10,11 @@ namespace reel {
 
 class CollectDialog;
 
-// A round button that opens the picture collection. The node spans the canvas so that
-// the dialog covers the screen; the button sits at `buttonAt`.
+// A round button that opens the picture collection; it sits at `buttonAt`.
 class CollectButton : public engine::Node {
 public:
-    explicit CollectButton(engine::Vec2 buttonAt);
+    // The dialog goes on `dialogLayer` (the scene root), above the screen's other parts.
+    CollectButton(engine::Vec2 buttonAt, engine::Node& dialogLayer);
     const char* TypeName() const override { return "CollectButton"; }
 
     void OnClick();

@@ -4,7 +4,7 @@
 
 #include "gameui/DialogBase.h"
 #include "rewards/DialyReward.h"
-#include "tasks/ButtonFocus.h"
+#include "tasks/RingFocus.h"
 
 namespace engine {
 class Button;
@@ -91,7 +91,7 @@ private:
     engine::Button* BtGiftCollect;
     engine::Button* BtClose;
     GoldFly* m_goldFly;
-    ButtonFocus m_focus;
+    RingFocus m_focus;
 };
 
 }  // namespace reel

@@ -15,7 +15,7 @@ namespace reel {
 
 using namespace engine;
 
-WheelButton::WheelButton(Vec2 buttonAt) : Node("WheelButton") {
+WheelButton::WheelButton(Vec2 buttonAt, Node& dialogLayer) : Node("WheelButton") {
     SetSize({720, 1280});
     m_button = Add<Button>("BtWheel", Vec2{120, 120});
     m_button->SetPosition(buttonAt);
@@ -32,7 +32,7 @@ WheelButton::WheelButton(Vec2 buttonAt) : Node("WheelButton") {
     video->SetPosition({0, -58});
     m_videoBadge = video->Add<Label>("Text", "▶ " + TextByKey("wheel_5"), look::Text(26, Color::White(), FontWeight::Black));
     m_videoBadge->SetSize({104, 36});
-    m_dialog = Add<LuckyWheelDialog>();
+    m_dialog = dialogLayer.Add<LuckyWheelDialog>();
     m_dialog->SetOnClosed([this] { Refresh(); });
 }
 

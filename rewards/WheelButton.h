@@ -15,11 +15,11 @@ namespace reel {
 class LuckyWheelDialog;
 
 // The home screen's lucky-wheel button with its "free" or video badge, and the wheel
-// dialog it opens. The node spans the canvas so that the dialog covers the screen;
-// the button sits at `buttonAt`.
+// dialog it opens; the button sits at `buttonAt`.
 class WheelButton : public engine::Node {
 public:
-    explicit WheelButton(engine::Vec2 buttonAt);
+    // The dialog goes on `dialogLayer` (the scene root), above the screen's other parts.
+    WheelButton(engine::Vec2 buttonAt, engine::Node& dialogLayer);
     const char* TypeName() const override { return "WheelButton"; }
 
     void OnClick();

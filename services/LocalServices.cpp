@@ -46,9 +46,16 @@ json TextParamsJson(const TextParams& params) {
 
 std::string NewId(std::size_t length) {
     static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string id(length, 'A');
+    // A headless run makes the same account every time (from a fixed seed, without
+    // touching the game's own numbers), so the same script gives the same analytics.
+    if (engine::Engine::HasInstance() && engine::Engine::Instance().Headless()) {
+        engine::Random random(0x5EED0000u + length);
+        for (char& c : id) c = kChars[random.Range(0, static_cast<int>(sizeof kChars - 1))];
+        return id;
+    }
     std::random_device device;
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
-    std::string id(length, 'A');
     for (char& c : id) c = kChars[pick(device)];
     return id;
 }

@@ -14,6 +14,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/TweenManager.h"
 #include "services/SdkBridge.h"
+#include "services/ServerServices.h"
 
 namespace reel {
 
@@ -409,8 +410,187 @@ void SdkManager::SignInSuccess(const CloudUser& user) {
                            {"loginTime", t},
                            {"androidID", GetAndroidID()}});
     }
-    if (m_state.cloudDbEnabled && m_state.cloudDataEnabled)
-        engine::LogDebug("SdkManager SignInSuccess", "no cloud database on the desktop; the player record is not stamped");
+    if (!m_services.database) {
+        if (m_state.cloudDbEnabled && m_state.cloudDataEnabled)
+            engine::LogDebug("SdkManager SignInSuccess", "no cloud database on the desktop; the player record is not stamped");
+        return;
+    }
+    // The remote switches may still turn saving on or off: stamp once they are known.
+    if (m_state.configFetchEnded || !m_state.isCloudInited) StampRecord();
+    else m_state.stampPending = true;
+}
+
+void SdkManager::StampRecord() {
+    m_state.stampPending = false;
+    CloudDatabase* db = Database();
+    if (!db || !m_state.cloudDataEnabled || m_state.uid.empty()) return;
+    const std::string path = "uc_users/" + m_state.uid;
+    const std::int64_t t = GetCurTimeStamp();
+    db->Get(path, [this, life = Life(), path, t](const DbResult& read) {
+        PostToMain(life, [this, read, path, t] {
+            constexpr const char* tag = "SdkManager SignInSuccess";
+            CloudDatabase* db = Database();
+            if (!db) return;
+            if (read.outcome != TaskOutcome::Completed) {
+                engine::LogWarning(tag, "the player record could not be read: " + read.error);
+                return;
+            }
+            auto logFailure = [](const DbResult& r) {
+                if (r.outcome != TaskOutcome::Completed)
+                    engine::LogWarning("SdkManager SignInSuccess", "the player record was not written: " + r.error);
+            };
+            if (read.value.is_null()) {
+                // Merged, not set: a key saved meanwhile (answers may overtake) is kept.
+                db->Update(path, {{"regTime", t}, {"lastLoginTime", t}, {"token", m_state.fcmToken}, {"afid", ""}}, logFailure);
+                engine::LogInfo(tag, "player record created");
+                return;
+            }
+            nlohmann::json stamp{{"lastLoginTime", t}};
+            const bool noToken = !read.value.is_object() || !read.value.contains("token") ||
+                                 !read.value["token"].is_string() || read.value["token"].get<std::string>().empty();
+            const std::string& key = m_state.config.FcmTokenKey;
+            if (noToken && !key.empty() && engine::Engine::HasInstance()) {
+                const std::string kept = engine::Engine::Instance().Store().GetString(key, "");
+                if (!kept.empty()) stamp["token"] = kept;
+            }
+            db->Update(path, stamp, logFailure);
+        });
+    });
+}
+
+CloudDatabase* SdkManager::Database() const {
+    return m_state.isCloudInited && m_state.cloudDbEnabled ? m_services.database.get() : nullptr;
+}
+
+std::string SdkManager::AppKey() const {
+    std::string key = m_appInfo.identifier;
+    for (char& c : key)
+        if (c == '.') c = '_';
+    return key;
+}
+
+void SdkManager::UseCloudServer(const std::string& serverUrl) {
+    if (m_state.isInited) {
+        engine::LogWarning(kTag, "the services already run; the game server is not switched");
+        return;
+    }
+    m_services = ServiceSet{};
+    m_services = MakeServerServices(m_stage, serverUrl);
+    engine::LogInfo(kTag, "cloud services on the game server " + engine::UrlForLog(serverUrl));
+}
+
+bool SdkManager::FBIsLoggedIn() const { return m_services.social && m_services.social->IsLoggedIn(); }
+
+void SdkManager::FBLogout() {
+    if (m_services.social) m_services.social->LogOut();
+}
+
+void SdkManager::FBLogin(const std::string& name, const std::string& password, bool create,
+                         std::function<void(int)> onSucceed, Failed onFailed) {
+    constexpr const char* tag = "SdkManager FBLogin";
+    m_services.social->LogIn(name, password, create,
+                             [this, life = Life(), onSucceed = std::move(onSucceed), onFailed = std::move(onFailed)](
+                                 bool ok, const std::string& reason) mutable {
+                                 PostToMain(life, [this, ok, reason, onSucceed = std::move(onSucceed),
+                                                   onFailed = std::move(onFailed)]() mutable {
+                                     if (!ok || !FBIsLoggedIn()) {
+                                         engine::LogInfo(tag, "login failed");
+                                         if (onFailed) onFailed(reason);
+                                         return;
+                                     }
+                                     engine::LogInfo(tag, "logged in");
+                                     CheckLoginUserId(m_services.social->UserId(), std::move(onSucceed), std::move(onFailed));
+                                 });
+                             });
+}
+
+void SdkManager::CheckLoginUserId(const std::string& userId, std::function<void(int)> onLoginSucceed, Failed onFailed) {
+    CloudDatabase* db = Database();
+    if (!db) {
+        if (onLoginSucceed) onLoginSucceed(0);
+        return;
+    }
+    const std::string path = "uc_ids/fbId/" + AppKey() + "/" + userId;
+    db->Get(path, [this, life = Life(), path, onLoginSucceed = std::move(onLoginSucceed),
+                   onFailed = std::move(onFailed)](const DbResult& read) mutable {
+        PostToMain(life, [this, read, path, onLoginSucceed = std::move(onLoginSucceed), onFailed = std::move(onFailed)] {
+            constexpr const char* tag = "SdkManager CheckLoginUserId";
+            CloudDatabase* db = Database();
+            if (!db || read.outcome != TaskOutcome::Completed) {
+                engine::LogWarning(tag, "the account could not be checked: " + read.error);
+                if (onFailed) onFailed(read.error);
+                return;
+            }
+            int result = 0;
+            const std::string owner = read.value.is_object() && read.value.contains("uid") && read.value["uid"].is_string()
+                                          ? read.value["uid"].get<std::string>()
+                                          : std::string();
+            if (read.value.is_null()) {
+                db->Set(path, {{"afid", ""}, {"uid", m_state.uid}}, [](const DbResult& r) {
+                    if (r.outcome != TaskOutcome::Completed)
+                        engine::LogWarning("SdkManager CheckLoginUserId", "the account was not mapped: " + r.error);
+                });
+                result = 1;
+            } else if (owner != m_state.uid) {
+                m_state.tmpOldUid = owner;
+                result = 2;
+            }
+            engine::LogInfo(tag, "account check: " + std::to_string(result));
+            if (onLoginSucceed) onLoginSucceed(result);
+        });
+    });
+}
+
+void SdkManager::FBLoadGameData(int mode, std::function<void()> onLoadComplete, Failed onFailed) {
+    ChangeGamePlayerData(mode, m_services.social ? m_services.social->UserId() : std::string(), std::move(onLoadComplete),
+                         std::move(onFailed));
+}
+
+void SdkManager::ChangeGamePlayerData(int mode, const std::string& userId, std::function<void()> onLoadComplete,
+                                      Failed onFailed) {
+    CloudDatabase* db = Database();
+    if (!db || userId.empty()) {
+        if (onLoadComplete) onLoadComplete();
+        return;
+    }
+    // The server copies, maps and deletes in one transaction, so a crash between the
+    // steps cannot leave the account half moved.
+    db->ResolveAccount(AppKey(), mode == 1, [this, life = Life(), mode, onLoadComplete = std::move(onLoadComplete),
+                                             onFailed = std::move(onFailed)](const DbResult& done) mutable {
+        PostToMain(life, [this, done, mode, onLoadComplete = std::move(onLoadComplete), onFailed = std::move(onFailed)] {
+            constexpr const char* tag = "SdkManager ChangeGamePlayerData";
+            if (done.outcome != TaskOutcome::Completed) {
+                engine::LogWarning(tag, "the progress choice was not settled: " + done.error);
+                if (onFailed) onFailed(done.error);
+                return;
+            }
+            engine::LogInfo(tag, std::string("progress choice settled: ") + (mode == 1 ? "older progress brought over" : "this device's progress kept"));
+            m_state.tmpOldUid.clear();
+            if (onLoadComplete) onLoadComplete();
+        });
+    });
+}
+
+void SdkManager::GetPlayerData(std::function<void(const PlayerRecord&)> onGotData, Failed onFailed) {
+    CloudDatabase* db = Database();
+    if (!db || !FBIsLoggedIn() || !m_state.cloudDataEnabled || m_state.uid.empty()) {
+        if (onGotData) onGotData({});
+        return;
+    }
+    db->Get("uc_users/" + m_state.uid, [this, life = Life(), onGotData = std::move(onGotData),
+                                        onFailed = std::move(onFailed)](const DbResult& read) mutable {
+        PostToMain(life, [read, onGotData = std::move(onGotData), onFailed = std::move(onFailed)] {
+            if (read.outcome != TaskOutcome::Completed || !read.value.is_object()) {
+                const std::string reason = read.outcome != TaskOutcome::Completed ? read.error : "the record holds nothing";
+                engine::LogWarning("SdkManager GetPlayerData", "no record read: " + reason);
+                if (onFailed) onFailed(reason);
+                return;
+            }
+            PlayerRecord record;
+            for (const auto& [key, value] : read.value.items()) record[key] = value;
+            if (onGotData) onGotData(record);
+        });
+    });
 }
 
 void SdkManager::InitializeRemoteConfig() {
@@ -431,6 +611,7 @@ void SdkManager::InitializeRemoteConfig() {
 
 void SdkManager::FetchComplete(TaskOutcome outcome, const std::string& error) {
     constexpr const char* tag = "SdkManager FetchComplete";
+    m_state.configFetchEnded = true;
     switch (outcome) {
         case TaskOutcome::Cancelled: engine::LogInfo(tag, "fetch cancelled"); break;
         case TaskOutcome::Faulted: engine::LogInfo(tag, "fetch met an error: " + error); break;
@@ -455,6 +636,7 @@ void SdkManager::FetchComplete(TaskOutcome outcome, const std::string& error) {
             engine::LogInfo(tag, "remote data loaded and ready (last fetch " + engine::FormatLocalIso(info.fetchTime) + ")");
             break;
     }
+    if (m_state.stampPending) StampRecord();
 }
 
 std::string SdkManager::GetRemoteConfigStringValue(const std::string& key) const {
@@ -476,13 +658,17 @@ void SdkManager::SavePlayerData(const std::string& key, const PlayerDataValue& v
     if (!m_services.social || !m_services.social->IsLoggedIn() || !m_state.isCloudInited || !m_state.cloudDbEnabled ||
         !m_state.cloudDataEnabled)
         return;
-    const std::string text = std::visit(
-        [](const auto& v) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) return v;
-            else return std::to_string(v);
-        },
-        value);
-    engine::LogDebug("SdkManager SavePlayerData", "no cloud database on the desktop; " + key + " = " + text + " kept locally");
+    CloudDatabase* db = Database();
+    if (!db) {
+        engine::LogDebug("SdkManager SavePlayerData", "no cloud database on the desktop; " + key + " kept locally");
+        return;
+    }
+    if (m_state.uid.empty()) return;
+    const nlohmann::json json = std::visit([](const auto& v) { return nlohmann::json(v); }, value);
+    db->Set("uc_users/" + m_state.uid + "/" + key, json, [key](const DbResult& r) {
+        if (r.outcome != TaskOutcome::Completed)
+            engine::LogWarning("SdkManager SavePlayerData", key + " did not reach the cloud: " + r.error);
+    });
 }
 
 std::int64_t SdkManager::GetCurTimeStamp() const {
@@ -598,6 +784,10 @@ void SdkManager::RewardedVideoAdClosedEvent() {
     // A copy: the callback may ask for the next video, which replaces the stored ones.
     auto callback = m_state.isWatchOver ? m_state.rewardOverEvent : m_state.rewardFailEvent;
     if (callback) callback();
+}
+
+bool SdkManager::RewardVideoReady() const {
+    return m_state.videoIsLoad && m_services.ads && m_services.ads->IsRewardedVideoAvailable();
 }
 
 bool SdkManager::ShowAdRewardVideo(const std::string& videoId, std::function<void()> overEvent,

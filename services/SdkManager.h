@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include <map>
+
+#include <nlohmann/json.hpp>
+
 #include "services/InterstitialCoolDown.h"
 #include "services/LocalServices.h"
 #include "services/MainThreadHandOff.h"
@@ -62,6 +66,9 @@ public:
     bool IsInited() const { return m_state.isInited; }
     bool IsDebug() const { return m_state.isDebug; }
     void SetAppInfo(AppInfo info) { m_appInfo = std::move(info); }
+    // Before InitSdk: the cloud services talk to the game server at serverUrl instead
+    // of the local stand-ins. Ignored (and logged) once started.
+    void UseCloudServer(const std::string& serverUrl);
     // Removes the cloud handlers (when the cloud was started) and empties the
     // resource-update list. No screen calls it.
     void Destroy();
@@ -114,6 +121,30 @@ public:
     void ClearVideoPresenter(VideoPresenter* presenter);
 
     // --- Cloud ---
+    // The cloud record's children by key.
+    using PlayerRecord = std::map<std::string, nlohmann::json>;
+    using Failed = std::function<void(const std::string& reason)>;
+    // Logs in to the social network with the account name and password (create: a new
+    // account), then runs the account check: onSucceed(0 this device owns the account
+    // or the cloud is off, 1 first login anywhere, 2 it belongs to an older record).
+    // onFailed (may be empty) gets the reason of a failed login or check.
+    void FBLogin(const std::string& name, const std::string& password, bool create, std::function<void(int)> onSucceed,
+                 Failed onFailed = {});
+    bool FBIsLoggedIn() const;
+    // Logs out of the social network; nothing in the cloud changes.
+    void FBLogout();
+    void CheckLoginUserId(const std::string& userId, std::function<void(int)> onLoginSucceed, Failed onFailed = {});
+    // Settles the account check's result 2: mode 1 brings the older record's progress
+    // into this one, mode 0 keeps this one; both map the account here and delete the
+    // older record. onFailed runs instead of onLoadComplete when the server refused.
+    void FBLoadGameData(int mode, std::function<void()> onLoadComplete, Failed onFailed = {});
+    void ChangeGamePlayerData(int mode, const std::string& userId, std::function<void()> onLoadComplete,
+                              Failed onFailed = {});
+    // The whole record of this device's user; an empty one at once when the cloud or
+    // the login is off. onFailed (may be empty) when the read fails.
+    void GetPlayerData(std::function<void(const PlayerRecord&)> onGotData, Failed onFailed = {});
+    // The record's path key for the app: "." becomes "_".
+    std::string AppKey() const;
     // Mirrors a synchronised player-data key to the cloud record while logged in to the
     // social network with cloud saving on; otherwise nothing.
     void SavePlayerData(const std::string& key, const PlayerDataValue& value);
@@ -146,6 +177,8 @@ public:
     const std::string& AppTxt() const { return m_state.appTxt; }
     const std::filesystem::path& UpdPath() const { return m_state.updPath; }
     bool VideoIsLoad() const { return m_state.videoIsLoad; }
+    // A rewarded video would play if asked for now (what badges offering one go by).
+    bool RewardVideoReady() const;
     bool BannerLoad() const { return m_state.bannerLoad; }
     SdkBridge* Bridge() const { return m_bridge; }
     // The services in use (tests reach their stand-ins here).
@@ -178,6 +211,9 @@ private:
         std::string uid;
         std::string fcmToken;
         std::string tmpOldUid;
+        // The record is stamped once the remote switches are known.
+        bool stampPending = false;
+        bool configFetchEnded = false;
         bool tokenKeyWarned = false;
         // Ads
         bool videoIsLoad = false;
@@ -207,6 +243,9 @@ private:
     void AuthStateChanged(const std::optional<CloudUser>& user);
     void SignInAnonymously();
     void SignInSuccess(const CloudUser& user);
+    void StampRecord();
+    // The database when the cloud and its database are on; else null.
+    CloudDatabase* Database() const;
     void InitializeRemoteConfig();
     void FetchComplete(TaskOutcome outcome, const std::string& error);
 

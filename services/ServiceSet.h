@@ -5,6 +5,7 @@
 #include "services/AdService.h"
 #include "services/AnalyticsService.h"
 #include "services/AttributionService.h"
+#include "services/CloudDatabase.h"
 #include "services/CloudServices.h"
 #include "services/SocialNetwork.h"
 
@@ -23,6 +24,8 @@ struct ServiceSet {
     std::unique_ptr<RemoteConfigService> remoteConfig;
     std::unique_ptr<DeepLinkService> deepLinks;
     std::unique_ptr<CloudAnalytics> cloudAnalytics;
+    // Only with a game server; none means no cloud database (the local stand-ins).
+    std::unique_ptr<CloudDatabase> database;
 
     bool Complete() const {
         return attribution && social && analytics && ads && cloudPlatform && messaging && auth && remoteConfig &&
@@ -30,7 +33,8 @@ struct ServiceSet {
     }
     void Update(double dt) {
         Service* all[] = {attribution.get(), social.get(),  analytics.get(),    ads.get(),       cloudPlatform.get(),
-                          messaging.get(),   auth.get(),    remoteConfig.get(), deepLinks.get(), cloudAnalytics.get()};
+                          messaging.get(),   auth.get(),    remoteConfig.get(), deepLinks.get(), cloudAnalytics.get(),
+                            database.get()};
         for (Service* s : all)
             if (s) s->Update(dt);
     }

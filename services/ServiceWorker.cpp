@@ -1,5 +1,7 @@
 #include "services/ServiceWorker.h"
 
+#include "engine/scene/Engine.h"
+
 namespace reel {
 
 ServiceWorker::~ServiceWorker() {
@@ -14,6 +16,13 @@ ServiceWorker::~ServiceWorker() {
 
 void ServiceWorker::Run(std::function<void()> task) {
     if (!task) return;
+    // A headless run plays on game time only: the stand-ins answer at once on the main
+    // thread, so their completions land on the next frame and the same script gives the
+    // same events every run. (Tasks take only their own locks; callers hold none.)
+    if (engine::Engine::HasInstance() && engine::Engine::Instance().Headless()) {
+        task();
+        return;
+    }
     std::lock_guard lock(m_mutex);
     if (m_stop) return;
     m_tasks.push_back(std::move(task));

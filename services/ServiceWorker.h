@@ -10,7 +10,8 @@ namespace reel {
 
 // The thread the local cloud stand-ins answer on, as the real platform answers on its
 // own threads. Tasks run one at a time in order; the thread starts with the first
-// task. Ending the worker finishes the running task, drops the queued ones and joins.
+// task. In a headless run tasks run at once on the calling thread instead (game time,
+// reproducible). Ending the worker finishes the running task, drops the queued ones and joins.
 class ServiceWorker {
 public:
     ServiceWorker() = default;

@@ -22,6 +22,18 @@ public:
                              const AnalyticsParams& params) = 0;
     virtual bool IsLoggedIn() const = 0;
     virtual void LogOut() = 0;
+    // Logs in with the network's account name and password (create: register the
+    // account first). done(ok, reason when not) runs later on the main thread. The
+    // password is only sent, never kept. A network without logins refuses.
+    virtual void LogIn(const std::string& name, const std::string& password, bool create,
+                       std::function<void(bool ok, const std::string& reason)> done) {
+        (void)name;
+        (void)password;
+        (void)create;
+        if (done) done(false, "no social login on this build");
+    }
+    // The logged-in account's id; empty when not logged in.
+    virtual std::string UserId() const { return {}; }
 };
 
 }  // namespace reel

@@ -59,6 +59,12 @@ void TestInterstitialOverlay::OnFrame(double dt) {
     if (m_elapsed >= kLength) Finish();
 }
 
+bool TestInterstitialOverlay::OnKey(SDL_Keycode key) {
+    if (!Visible()) return false;
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) OnClickBtClose();
+    return true;
+}
+
 void TestInterstitialOverlay::OnClickBtClose() {
     if (m_showing) Finish();
 }

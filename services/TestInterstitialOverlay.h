@@ -27,6 +27,9 @@ public:
     void Present(std::string placement, std::function<void()> closed);
     bool Showing() const { return m_showing; }
     void OnClickBtClose();
+    // Escape (the back key) closes the advert as its close button does; while it shows,
+    // no other key reaches the screen beneath.
+    bool OnKey(SDL_Keycode key) override;
     void OnFrame(double dt) override;
 
 private:

@@ -69,6 +69,12 @@ void TestVideoOverlay::OnFrame(double dt) {
     if (m_elapsed >= kLength) Finish(true);
 }
 
+bool TestVideoOverlay::OnKey(SDL_Keycode key) {
+    if (!Visible()) return false;
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) OnClickBtClose();
+    return true;
+}
+
 void TestVideoOverlay::OnClickBtClose() {
     if (m_playing) Finish(m_elapsed >= kLength);
 }

@@ -25,6 +25,9 @@ public:
 
     void Present(std::string placement, std::function<void(bool watched)> done) override;
     void OnClickBtClose();
+    // Escape (the back key) closes the advert as its close button does; while it shows,
+    // no other key reaches the screen beneath.
+    bool OnKey(SDL_Keycode key) override;
     void OnFrame(double dt) override;
 
 private:

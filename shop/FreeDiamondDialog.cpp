@@ -107,15 +107,15 @@ void FreeDiamondDialog::OnNoShowButtonClick() {
 }
 
 void FreeDiamondDialog::OnVideoButtonClick() {
-    // One request at a time. A request that found no video keeps the button inert
-    // until the dialog is opened again.
+    // One request at a time. A request that found no video says so and leaves the
+    // button pressable for another try.
     if (m_isClick) return;
     DataManager* dm = DataManager::instance;
     if (!dm) return;
     m_isClick = true;
     PlayClick();
     std::weak_ptr<const void> alive = LifeToken();
-    dm->ShowRewardVideo(
+    const bool started = dm->ShowRewardVideo(
         VideoType::Changzhu,
         [this, alive] {
             if (alive.expired()) return;
@@ -132,6 +132,10 @@ void FreeDiamondDialog::OnVideoButtonClick() {
         [this, alive] {
             if (!alive.expired()) m_isClick = false;
         });
+    if (!started) {
+        m_isClick = false;
+        SayNoVideo(*this);
+    }
 }
 
 void FreeDiamondDialog::OnCloseButtonClick() {
@@ -158,7 +162,12 @@ void FreeDiamondDialog::OpenFromVideoButton(RewardDialog& reward) {
             dialog->Show("freecoins", {GoodsInfo{static_cast<int>(PropType::Diamond), kDiamonds, 0, {}}}, false, {});
         },
         [] { EnumEventSystem::SendEvent(EnumEvent::PlayPause, 0); });
-    if (!started) EnumEventSystem::SendEvent(EnumEvent::PlayPause, 0);
+    if (!started) {
+        EnumEventSystem::SendEvent(EnumEvent::PlayPause, 0);
+        // Nothing to watch: the offer opens and says so, and the player may try again.
+        Show();
+        SayNoVideo(*this);
+    }
 }
 
 }  // namespace reel

@@ -87,7 +87,7 @@ void RewardVideoDialog::OnClickBtWatch() {
     SdkManager::Instance().LogEvent("shop:click:video");
     std::weak_ptr<const void> alive = LifeToken();
     // No early-close callback: closing the video early leaves the offer as it was.
-    dm->ShowRewardVideo(m_typeVideo, [this, alive] {
+    const bool started = dm->ShowRewardVideo(m_typeVideo, [this, alive] {
         if (alive.expired() || !DataManager::instance) return;
         m_btWatch->SetEnabled(false);
         DataManager::instance->AddDiamond(m_nCount);
@@ -97,6 +97,7 @@ void RewardVideoDialog::OnClickBtWatch() {
             if (GameHead::instance) GameHead::instance->Init();
         });
     });
+    if (!started) SayNoVideo(*this);
 }
 
 void RewardVideoDialog::OnClickBtClose() {

@@ -126,8 +126,8 @@ void ShopDialog::OnClickBtVideo() {
     PlayClick();
     SdkManager::Instance().LogEvent("shop:click:video");
     std::weak_ptr<const void> alive = LifeToken();
-    // No video ready: nothing happens and the pack stays on offer.
-    dm->ShowRewardVideo(VideoType::Shop, [this, alive] {
+    // No video ready: the shop says so and the pack stays on offer.
+    const bool started = dm->ShowRewardVideo(VideoType::Shop, [this, alive] {
         if (alive.expired() || !DataManager::instance) return;
         m_btVideo->SetEnabled(false);
         DataManager::instance->AddDiamond(kVideoDiamonds);
@@ -137,6 +137,7 @@ void ShopDialog::OnClickBtVideo() {
             m_btVideo->SetEnabled(true);
         });
     });
+    if (!started) SayNoVideo(*this);
 }
 
 void ShopDialog::OnClickBtClose() {

@@ -9,7 +9,7 @@
 #include "engine/base/Clock.h"
 #include "gameui/DialogBase.h"
 #include "tasks/Task.h"
-#include "tasks/ButtonFocus.h"
+#include "tasks/RingFocus.h"
 
 namespace engine {
 class Button;
@@ -105,7 +105,7 @@ private:
     std::array<engine::Node*, 3> GiftRewardSlots{};
     engine::Button* m_btClose;
     TaskGiftPanel* m_giftPanel;
-    ButtonFocus m_focus;
+    RingFocus m_focus;
     std::function<void()> m_onGoPlay;
     // Tiers whose star is in the air; the scene ending mid-flight still finishes them.
     std::vector<Task> m_pending;

@@ -48,7 +48,8 @@ TaskIcon::TaskIcon() : Node("TaskIcon") {
 
     TipImageGO = Add<Panel>("TipImageGO", Vec2{215, 63}, look::kCream, 30);
     TipImageGO->SetBorder(look::kGold, 3);
-    TipImageGO->SetPosition({0, 100});
+    // To the right of the icon, so that a bubble near the left edge stays on the canvas.
+    TipImageGO->SetPosition({70, 100});
     TipImageGO->SetOrder(4);
     TipText = TipImageGO->Add<Label>("TipText", "", look::Text(30, look::kInk, FontWeight::Black));
     TipText->SetSize({200, 56});

@@ -143,10 +143,10 @@ wait 0.5
 key Escape
 tap Start/HomePart/WheelButton/BtWheel
 wait 8.6
-expect Start/HomePart/WheelButton/LuckyWheelDialog/BackImage/CollectButton visible true
-tap Start/HomePart/WheelButton/LuckyWheelDialog/BackImage/CollectButton
+expect Start/LuckyWheelDialog/BackImage/CollectButton visible true
+tap Start/LuckyWheelDialog/BackImage/CollectButton
 wait 1.5
-expect Start/HomePart/WheelButton/LuckyWheelDialog visible false
+expect Start/LuckyWheelDialog visible false
 prefs
 SCRIPT
 check "wheel spin runs" test "$(exit_code "$game" --headless --data-dir "$dir/wheel" --script "$dir/wheel.rq")" = 0
@@ -163,7 +163,7 @@ for pref in "EnglishCurrentChapter 4" "EnglishCurrentLevel 2" "EnglishCurrentOrd
   # shellcheck disable=SC2086
   "$game" prefs set $pref --data-dir "$dir/collect" >/dev/null
 done
-collect=Start/HomePart/CollectButton/CollectDialog
+collect=Start/CollectDialog
 cat >"$dir/collect.rq" <<SCRIPT
 wait 3.3
 key Escape

@@ -13,6 +13,7 @@
 
 #include "engine/app/AutomationDriver.h"
 #include "engine/app/StopSignals.h"
+#include "engine/net/WebClient.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
 #include "engine/base/Version.h"
@@ -149,6 +150,9 @@ void RunHeadlessFor(Engine& engine, double seconds) {
             break;
         }
         engine.Step(kFrame);
+        // Answers from a server need real time to come back: frames with requests in
+        // flight leave a little, so a scripted wait also waits for the network.
+        if (engine.Web().InFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 

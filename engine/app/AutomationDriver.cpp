@@ -253,10 +253,12 @@ json AutomationDriver::Execute(std::string_view line) {
     return Fail("unknown command '" + std::string(cmd) + "'");
 }
 
+bool AutomationDriver::Finished() const { return m_quit || m_engine.QuitRequested() || Stopped(); }
+
 int AutomationDriver::RunScript(std::istream& in, std::ostream& out) {
     std::string line;
     int number = 0;
-    while (!m_quit && !Stopped() && std::getline(in, line)) {
+    while (!Finished() && std::getline(in, line)) {
         ++number;
         const std::string_view trimmed = Trim(line);
         if (trimmed.empty() || trimmed.front() == '#') continue;
@@ -273,7 +275,7 @@ int AutomationDriver::RunScript(std::istream& in, std::ostream& out) {
 
 int AutomationDriver::RunInteractive(std::istream& in, std::ostream& out) {
     std::string line;
-    while (!m_quit && !Stopped() && std::getline(in, line)) {
+    while (!Finished() && std::getline(in, line)) {
         const std::string_view trimmed = Trim(line);
         if (trimmed.empty() || trimmed.front() == '#') continue;
         out << Execute(trimmed).dump(-1, ' ', false, json::error_handler_t::replace) << '\n' << std::flush;

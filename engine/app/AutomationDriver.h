@@ -30,7 +30,7 @@ public:
     // Runs every command of a script; stops at the first failure, whose reply carries
     // the line number. Returns the process exit code (0, or 1 on a failure).
     int RunScript(std::istream& in, std::ostream& out);
-    // Reads commands until "quit" or the end of input. Returns 0.
+    // Reads commands until "quit", the game quitting, or the end of input. Returns 0.
     int RunInteractive(std::istream& in, std::ostream& out);
 
 private:
@@ -42,6 +42,8 @@ private:
     nlohmann::json Screenshot(std::string_view file);
     int OrderOf(const Node& node);
     bool Stopped() const { return m_stop && m_stop(); }
+    // The run ends on "quit" and when the game itself asks to quit (the quit dialog's yes).
+    bool Finished() const;
 
     Engine& m_engine;
     std::function<void(double)> m_advance;

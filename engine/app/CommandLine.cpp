@@ -110,6 +110,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (a == "--content-url") {
             if (!value(v)) return false;
             out.contentUrl = v;
+        } else if (a == "--cloud-url") {
+            if (!value(v)) return false;
+            if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+                error = "--cloud-url wants an http:// or https:// address, not '" + v + "'";
+                return false;
+            }
+            out.cloudUrl = v;
         } else if (a == "--log-level") {
             if (!value(v)) return false;
             if (!ParseLogLevel(v, out.logLevel)) {
@@ -180,6 +187,8 @@ Options:
   --offline            no network: every web request fails at once
   --scale X            window size as a multiple of 720x1280 (headless: picture size)
   --content-url URL    base URL of the content network
+  --cloud-url URL      the game server (accounts, cloud saves); without it the
+                       cloud stays on this machine
   --log-level L        debug, info (default), warning, error or off
   --scene NAME         start in this scene instead of the home screen
   --mute               no music or sound

@@ -22,6 +22,7 @@ struct CommandLine {
     bool offline = false;
     float scale = 0.0f;
     std::string contentUrl;
+    std::string cloudUrl;  // the game server; empty: the local stand-ins
     LogLevel logLevel = LogLevel::Info;
     std::string scene;
     bool mute = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -333,7 +334,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file) {
 }
 
 KeyValueStore::KeyValueStore(Token, fs::path file, SqliteDb db, Statements statements, ValueMap values)
-    : m_file(std::move(file)), m_db(std::move(db)), m_statements(std::move(statements)), m_values(std::move(values)) {}
+    : m_file(std::move(file)), m_db(std::move(db)), m_statements(std::move(statements)), m_values(std::move(values)) {
+    if (const char* n = std::getenv("REELQUIZ_TEST_ABORT_AT_COMMIT")) m_abortAtCommit = std::atoll(n);
+}
 
 KeyValueStore::~KeyValueStore() {
     if (HasPendingChanges()) {
@@ -468,8 +471,24 @@ bool KeyValueStore::WritePending(std::string& error) {
     return true;
 }
 
+KeyValueStore::Transaction::Transaction(KeyValueStore& store) : m_store(store) { ++m_store.m_transactionDepth; }
+
+KeyValueStore::Transaction::~Transaction() {
+    if (--m_store.m_transactionDepth > 0 || !m_store.m_commitWanted) return;
+    m_store.m_commitWanted = false;
+    m_store.Commit();
+}
+
 bool KeyValueStore::Commit() {
+    if (m_transactionDepth > 0) {
+        m_commitWanted = true;
+        return true;
+    }
     if (!HasPendingChanges()) return true;
+    if (++m_commits == m_abortAtCommit) {
+        LogError(kTag, "test hook: aborting at commit " + std::to_string(m_commits));
+        std::_Exit(86);
+    }
     std::string error;
     if (!WritePending(error)) {
         // A failed step may already have ended the transaction; roll back only if it is open.

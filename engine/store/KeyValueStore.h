@@ -81,8 +81,32 @@ public:
 
     // Writes every change since the last commit in one durable transaction. False (with a
     // log line) if the write failed; the changes then stay pending for the next try.
+    // Inside a Transaction scope it only notes that a commit is wanted (and returns true);
+    // the outermost scope's end then writes everything at once.
     bool Commit();
     bool HasPendingChanges() const;
+
+    // Groups the commits of one player action into one: every Commit() inside the scope
+    // is held back until the outermost scope ends, which commits once if anything was
+    // asked to. So a crash leaves the state before the action or after it, never half.
+    class Transaction {
+    public:
+        explicit Transaction(KeyValueStore& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        KeyValueStore& m_store;
+    };
+    bool InTransaction() const { return m_transactionDepth > 0; }
+
+    // Test hook for crash tests: the Nth commit that reaches the disk (counted from 1
+    // since the store opened) ends the process abruptly before writing, as a kill at that
+    // point would. Set from the environment variable REELQUIZ_TEST_ABORT_AT_COMMIT; 0 is off.
+    void SetAbortAtCommit(long long n) { m_abortAtCommit = n; }
+    // Commits that reached the disk since the store opened (or were cut by the hook).
+    long long CommitCount() const { return m_commits; }
 
     std::vector<Entry> Entries() const;  // sorted by key
     nlohmann::json ToJson() const;       // {"key": value, ...}, JSON numbers for Int/Float
@@ -105,6 +129,10 @@ private:
     ValueMap m_values;
     std::set<std::string, std::less<>> m_dirty;  // keys set or deleted since the last commit
     bool m_clearOnCommit = false;                // DeleteAll since the last commit
+    int m_transactionDepth = 0;
+    bool m_commitWanted = false;  // a Commit() was held back by an open Transaction
+    long long m_commits = 0;      // commits that reached the disk
+    long long m_abortAtCommit = 0;
 };
 
 }  // namespace engine

@@ -35,6 +35,18 @@ void InputField::SetValue(std::string value) {
     Refresh();
 }
 
+void InputField::SetMasked(bool masked) {
+    m_masked = masked;
+    Refresh();
+}
+
+std::string InputField::Shown() const {
+    if (!m_masked) return m_value;
+    std::string dots;
+    for (std::size_t i = Utf8Length(m_value); i > 0; --i) dots += "\u2022";
+    return dots;
+}
+
 void InputField::SetPlaceholder(std::string text) {
     m_placeholder = std::move(text);
     Refresh();
@@ -106,7 +118,7 @@ void InputField::Refresh() {
     } else {
         m_text->SetColor(m_textColor);
         // The caret is drawn as a bar glyph; a thin space keeps the width steady.
-        m_text->SetText(m_value + (caret ? "|" : "\u2009"));
+        m_text->SetText(Shown() + (caret ? "|" : "\u2009"));
     }
 }
 

@@ -23,16 +23,19 @@ public:
     void SetOnChanged(std::function<void(const std::string&)> fn) { m_onChanged = std::move(fn); }
     void SetOnSubmit(std::function<void(const std::string&)> fn) { m_onSubmit = std::move(fn); }
     bool Focused() const { return m_focused; }
+    // A secret (a password): shown and reported as dots, one per character.
+    void SetMasked(bool masked);
 
     bool WantsTextInput() const override { return true; }
     void OnTextInput(std::string_view text) override;
     bool OnKey(SDL_Keycode key) override;
     void OnFocusChanged(bool focused) override;
     void OnFrame(double dt) override;
-    std::string PlainText() const override { return m_value; }
+    std::string PlainText() const override { return Shown(); }
 
 private:
     void Refresh();
+    std::string Shown() const;
 
     Label* m_text;
     std::string m_value;
@@ -40,6 +43,7 @@ private:
     Color m_textColor;
     std::size_t m_maxLength = 0;
     bool m_focused = false;
+    bool m_masked = false;
     double m_blink = 0;
     std::function<void(const std::string&)> m_onChanged;
     std::function<void(const std::string&)> m_onSubmit;

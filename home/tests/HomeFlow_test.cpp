@@ -1,6 +1,10 @@
 // The whole game from a fresh install, as a player starts it: the loading animation,
 // the home screen, a level played, back home, and quitting.
 #include "home/StartManager.h"
+
+#include <sstream>
+
+#include "gameui/QuitDialog.h"
 #include "level/tests/LevelFixture.h"
 
 namespace reel {
@@ -54,6 +58,42 @@ TEST_F(HomeFlowTest, FreshInstallPlaysALevelAndComesHome) {
     Run("expect Start/QuitDialog visible true");
     Run("tap Start/QuitDialog/BackImage/BtYes");
     EXPECT_TRUE(m_engine->QuitRequested());
+}
+
+TEST_F(HomeFlowTest, EscapeClosesTheOpenDialogBeforeAskingToQuitAndQuitIsOnTop) {
+    Run("wait 1.5");
+    Run("tap Start/GameHead/Container/BtShop");
+    Run("wait 0.7");
+    Run("expect Start/ShopDialog visible true");
+    Run("key Escape");
+    Run("expect Start/ShopDialog visible false");
+    Run("expect Start/QuitDialog visible false");
+    // Leaving the shop offers a video; Escape closes that offer too, even while it opens.
+    Run("expect Start/RewardVideoDialog visible true");
+    Run("key Escape");
+    Run("expect Start/RewardVideoDialog visible false");
+    Run("expect Start/QuitDialog visible false");
+    Run("key Escape");
+    Run("wait 0.7");
+    Run("expect Start/QuitDialog visible true");
+    Run("key Escape");  // no
+    Run("expect Start/QuitDialog visible false");
+    EXPECT_FALSE(m_engine->QuitRequested());
+    // Opened over another dialog (as the settings do), the question is drawn on top.
+    Run("tap Start/GameHead/Container/BtShop");
+    Run("wait 0.7");
+    StartManager::instance->m_dialogQuit->Show();  // as the settings dialog opens it
+    Run("wait 0.7");
+    const int quitOrder = Run("find Start/QuitDialog/BackImage")["node"]["order"];
+    const int shopOrder = Run("find Start/ShopDialog/BackImage")["node"]["order"];
+    EXPECT_GT(quitOrder, shopOrder);
+    Run("tap Start/QuitDialog/BackImage/BtYes");
+    EXPECT_TRUE(m_engine->QuitRequested());
+    // The run ends when the game asks to quit: a script stops there.
+    std::istringstream script("expect Start/QuitDialog visible true\n");
+    std::ostringstream out;
+    EXPECT_EQ(m_driver->RunScript(script, out), 0);
+    EXPECT_EQ(out.str(), "") << "no command runs after the quit";
 }
 
 }  // namespace

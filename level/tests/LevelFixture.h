@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // Two chapters of text-only questions whose right answer is "Film <id>".
-json MakeCatalogue() {
+inline json MakeCatalogue() {
     json list = json::array();
     int id = 0;
     for (int c = 1; c <= 2; ++c)
@@ -55,35 +55,45 @@ protected:
     void SetUp() override {
         m_dir = fs::temp_directory_path() / ("rq-level-" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
+        m_data = m_dir / "data";
+        PrepareFiles();
+        if (!HasFatalFailure()) StartGame();
+    }
+
+    void PrepareFiles() {
         const fs::path assets = m_dir / "assets";
         fs::create_directories(assets / "LvAssets");
         fs::create_directories(assets / "config");
         fs::create_directory_symlink(fs::path(REEL_ASSETS_DIR) / "fonts", assets / "fonts");
         for (const char* config : {"texts.json", "countries.json", "sdk_config.json"})
             fs::copy_file(fs::path(REEL_SOURCE_DIR) / "content" / "config" / config, assets / "config" / config);
-        const std::string text = MakeCatalogue().dump();
+        const std::string text = Catalogue().dump();
         engine::Random random(3);
         const auto bundle = EDTCommon::EncryptionFile(
             EDTCommon::KEY(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 9, random);
         ASSERT_TRUE(engine::WriteFileAtomic(assets / "LvAssets" / "englishlevel", bundle));
         // Most tests play a player who has been through the tutorial.
-        if (!WithTutorial()) {
-            auto store = engine::KeyValueStore::Open(m_dir / "data" / "prefs.db");
-            store->SetInt("SP_GuideNormal", 1);
-            ASSERT_TRUE(store->Commit());
-        }
+        if (!WithTutorial()) SkipTutorial();
         if (SignInClaimed()) {
             // Today's sign-in is claimed, so the home screen opens straight on its panel.
-            auto store = engine::KeyValueStore::Open(m_dir / "data" / "prefs.db");
+            auto store = engine::KeyValueStore::Open(m_data / "prefs.db");
             store->SetInt("DialyRewarded", 1);
             store->SetString("DialyRewardedTime", "2026-12-23T00:00:00");
             ASSERT_TRUE(store->Commit());
         }
-        StartGame();
+    }
+
+    void SkipTutorial() {
+        auto store = engine::KeyValueStore::Open(m_data / "prefs.db");
+        store->SetInt("SP_GuideNormal", 1);
+        ASSERT_TRUE(store->Commit());
     }
 
     virtual bool WithTutorial() const { return false; }
     virtual bool SignInClaimed() const { return true; }
+    virtual json Catalogue() const { return MakeCatalogue(); }
+    // Web requests fail at once (the content network is a local folder either way).
+    virtual bool Offline() const { return true; }
     virtual std::string FirstScene() const { return "Main"; }
     virtual void RegisterMoreScenes(engine::Engine&) {}
 
@@ -91,9 +101,9 @@ protected:
         engine::EngineOptions options;
         options.headless = true;
         options.assetsDir = m_dir / "assets";
-        options.dataDir = m_dir / "data";
+        options.dataDir = m_data;
         options.seed = 5;
-        options.offline = true;
+        options.offline = Offline();
         options.now = engine::ParseLocalIso("2026-12-23T10:00:00");
         m_engine = engine::Engine::Create(options);
         ASSERT_TRUE(m_engine);
@@ -180,6 +190,7 @@ protected:
     }
 
     fs::path m_dir;
+    fs::path m_data;  // the data folder of the game
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<engine::AutomationDriver> m_driver;
 };

@@ -151,7 +151,9 @@ TEST_F(LevelPlayTest, TheLastLevelOfTheCatalogueEndsInTheAllClearedDialog) {
     EXPECT_EQ(Pref("EnglishCurrentChapter"), 3) << "past the catalogue";
     Run("wait 1");
     Run("expect Main/NoLevelDialog visible true");
-    Run("expect Main/NoLevelDialog/BackImage/TipsText text Congrats! All Level Cleared！Try More Fun Games Here:");
+    Run("expect Main/NoLevelDialog/BackImage/TipsText text Congrats! All Level Cleared! Play any chapter again:");
+    Run("expect Main/NoLevelDialog/BackImage/BtGo visible false");
+    Run("expect Main/TimeCount visible false");
 }
 
 TEST_F(LevelPlayTest, AnOpenDialogHoldsTheCountdown) {

@@ -218,20 +218,19 @@ TEST_P(FreeDiamondOfferTest, OfferedUntilAcceptedWithTheTickThenTheVideoPaysThro
 
     if (c.ads == AdsMode::NoFill) {
         EXPECT_FALSE(Visible("TestVideo"));
-        // The request found nothing; the button stays inert until the offer reopens,
-        // even once a video is ready again.
+        // The request found nothing: the offer says so in words and stays open, and
+        // the same button plays a video once one is ready.
+        EXPECT_TRUE(Visible(In("FreeDiamondDialog/BackImage/NoVideo")));
+        EXPECT_EQ(Text(In("FreeDiamondDialog/BackImage/NoVideo/TextNoVideo")),
+                  "No video is ready right now. Please try again in a moment.");
+        EXPECT_TRUE(Visible(In("FreeDiamondDialog")));
         SdkManager::Instance().SetAdsMode(AdsMode::Fill);
         Run("wait 1");
         Run("tap " + In("FreeDiamondDialog/BackImage/BtVideo"));
-        EXPECT_FALSE(Visible("TestVideo"));
-        EXPECT_TRUE(Visible(In("FreeDiamondDialog")));
+        EXPECT_TRUE(Visible("TestVideo")) << "a second try plays the video now ready";
+        CloseVideoEarly();
         Run("tap " + In("FreeDiamondDialog/BackImage/BtClose"));
         EXPECT_TRUE(ClockRunning()) << "closing the offer starts the clock again";
-        offer.OpenFromVideoButton(reward);
-        Run("wait 0.7");
-        Run("tap " + In("FreeDiamondDialog/BackImage/BtVideo"));
-        EXPECT_TRUE(Visible("TestVideo")) << "reopened, the offer asks again";
-        CloseVideoEarly();
     } else if (c.watch) {
         WatchVideo();
         EXPECT_EQ(Diamonds(), c.diamondsAfter) << "paid before the flight";
@@ -296,6 +295,11 @@ TEST_F(AdScreensTest, DirectVideoThatPaysNothingResumesPlay) {
     Run("wait 1");
     m_root->freeDiamonds->OpenFromVideoButton(*m_root->reward);
     EXPECT_FALSE(Visible("TestVideo"));
+    // No video to play: the offer opens and says so, holding play while it is open.
+    Run("wait 0.7");
+    EXPECT_TRUE(Visible(In("FreeDiamondDialog/BackImage/NoVideo")));
+    EXPECT_FALSE(ClockRunning());
+    Run("tap " + In("FreeDiamondDialog/BackImage/BtClose"));
     EXPECT_TRUE(ClockRunning());
     EXPECT_EQ(Diamonds(), 500);
 }

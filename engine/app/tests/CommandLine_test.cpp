@@ -32,6 +32,7 @@ TEST(CommandLineTest, EqualsAndSpaceFormsMeanTheSame) {
         EXPECT_EQ(cli.scene, "Main");
         EXPECT_EQ(cli.contentUrl, "http://x/a=b") << "only the first '=' splits";
     }
+    EXPECT_EQ(Parsed({"--cloud-url=http://127.0.0.1:8080"}).cloudUrl, "http://127.0.0.1:8080");
     EXPECT_TRUE(Parsed({"--version"}).version);
     EXPECT_EQ(Parsed({"prefs", "get", "Diamond", "--data-dir=/tmp/p"}).dataDir, "/tmp/p");
 }
@@ -57,6 +58,7 @@ TEST(CommandLineTest, BadArgumentsGiveOneClearMessage) {
         {{"--scale="}, "--scale wants a number from 0.1 to 4, not ''"},
         {{"--data-dir="}, "--data-dir wants a folder"},
         {{"--frobnicate=1"}, "unknown argument '--frobnicate=1' (see --help)"},
+        {{"--cloud-url", "ftp://x"}, "--cloud-url wants an http:// or https:// address, not 'ftp://x'"},
         {{"prefs", "list", "--data-dir="}, "--data-dir needs a value"},
     };
     for (const Case& c : cases) {

@@ -14,7 +14,7 @@ namespace reel {
 // Keyboard use of a screen's buttons: Tab moves a gold ring to the next button that
 // is shown and enabled (Shift is not needed on a phone canvas), Return or Space presses
 // the ringed one. The ring starts on the first usable button, the screen's main one.
-class ButtonFocus {
+class RingFocus {
 public:
     // Rings each button (a child named "Focus"). A button counts as shown when it and
     // its parents up to `root` are visible (so the ring can be placed while `root`

@@ -1,4 +1,4 @@
-#include "tasks/ButtonFocus.h"
+#include "tasks/RingFocus.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Panel.h"
@@ -8,7 +8,7 @@ namespace reel {
 
 using namespace engine;
 
-void ButtonFocus::SetButtons(std::vector<Button*> buttons, const Node* root) {
+void RingFocus::SetButtons(std::vector<Button*> buttons, const Node* root) {
     m_root = root;
     m_buttons = std::move(buttons);
     m_rings.clear();
@@ -23,7 +23,7 @@ void ButtonFocus::SetButtons(std::vector<Button*> buttons, const Node* root) {
     m_index = 0;
 }
 
-bool ButtonFocus::Usable(std::size_t i) const {
+bool RingFocus::Usable(std::size_t i) const {
     if (i >= m_buttons.size() || !m_buttons[i]->Enabled()) return false;
     if (!m_root) return m_buttons[i]->EffectivelyVisible();
     for (const Node* n = m_buttons[i]; n && n != m_root; n = n->Parent())
@@ -31,22 +31,22 @@ bool ButtonFocus::Usable(std::size_t i) const {
     return true;
 }
 
-void ButtonFocus::Reset() {
+void RingFocus::Reset() {
     m_index = 0;
     if (!Usable(0)) Step();
     Show();
 }
 
-void ButtonFocus::Step() {
+void RingFocus::Step() {
     for (std::size_t n = 0; n < m_buttons.size(); ++n) {
         m_index = (m_index + 1) % m_buttons.size();
         if (Usable(m_index)) return;
     }
 }
 
-Button* ButtonFocus::Current() const { return Usable(m_index) ? m_buttons[m_index] : nullptr; }
+Button* RingFocus::Current() const { return Usable(m_index) ? m_buttons[m_index] : nullptr; }
 
-bool ButtonFocus::OnKey(SDL_Keycode key) {
+bool RingFocus::OnKey(SDL_Keycode key) {
     if (m_buttons.empty()) return false;
     switch (key) {
         case SDLK_TAB:
@@ -65,7 +65,7 @@ bool ButtonFocus::OnKey(SDL_Keycode key) {
     }
 }
 
-void ButtonFocus::Show() {
+void RingFocus::Show() {
     for (std::size_t i = 0; i < m_rings.size(); ++i) m_rings[i]->SetVisible(i == m_index);
 }
 

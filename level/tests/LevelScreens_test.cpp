@@ -1,0 +1,281 @@
+// The level screen's layout and keys: answer rows for every number of answers, Escape
+// on stacked dialogs, the keyboard, and what a video button says when no video is ready.
+#include "level/AnswerBoard.h"
+#include "level/AnswerItem.h"
+#include "level/tests/LevelFixture.h"
+#include "services/SdkManager.h"
+
+namespace reel {
+namespace {
+
+using testing::LevelPlayTest;
+using nlohmann::json;
+
+// Level 1-1 asks 2, then 4, then 3 answers; level 1-2 asks 4, 3, 2; the rest have 4.
+json MixedCatalogue() {
+    json catalogue = testing::MakeCatalogue();
+    const int counts[] = {2, 4, 3, 4, 3, 2};
+    json& list = catalogue["EnglishLevel"]["LevelList"];
+    for (int i = 0; i < 6; ++i) {
+        json answers = json::array();
+        for (int a = 0; a < counts[i]; ++a) answers.push_back(list[i]["Answer"][a]);
+        list[i]["Answer"] = answers;
+    }
+    return catalogue;
+}
+
+class AnswerLayoutTest : public LevelPlayTest {
+protected:
+    json Catalogue() const override { return MixedCatalogue(); }
+
+    // The shown answer buttons' rectangles on the canvas.
+    std::vector<engine::Rect> ShownButtons() {
+        std::vector<engine::Rect> rects;
+        for (int i = 1; i <= 4; ++i) {
+            const json node = Run("find Main/AnswerBoard/AnswerItem" + std::to_string(i) + "/BtSelf")["node"];
+            if (!node["visible"]) continue;
+            const auto r = node["rect"];
+            rects.push_back({r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()});
+        }
+        return rects;
+    }
+
+    void ExpectNoOverlap(std::size_t count, const std::string& when) {
+        const std::vector<engine::Rect> rects = ShownButtons();
+        ASSERT_EQ(rects.size(), count) << when;
+        const json banner = Run("find Main/QuestionBoard/ImgStates")["node"]["rect"];
+        const float bannerBottom = banner[1].get<float>();
+        for (std::size_t a = 0; a < rects.size(); ++a) {
+            EXPECT_LT(rects[a].y + rects[a].h, bannerBottom) << when << ": button under the banner";
+            for (std::size_t b = a + 1; b < rects.size(); ++b) {
+                const bool apart = rects[a].y >= rects[b].y + rects[b].h || rects[b].y >= rects[a].y + rects[a].h;
+                EXPECT_TRUE(apart) << when << ": buttons " << a << " and " << b << " overlap";
+            }
+        }
+    }
+};
+
+TEST_F(AnswerLayoutTest, RowsFitTheNumberOfAnswersEveryTimeAndAfterARetry) {
+    const std::size_t level1[] = {2, 4, 3};
+    for (int order = 1; order <= 3; ++order) {
+        Run("wait 0.8");  // the buttons have grown to their size
+        ExpectNoOverlap(level1[order - 1], "level 1-1 question " + std::to_string(order));
+        AnswerRight(order);
+    }
+    GoOnAfterLevel(false);
+    // Level 1-2: 4 answers, then 3; a wrong answer there and a retry return to 4, then
+    // the 3 and 2 that follow are laid out afresh.
+    Run("wait 0.8");
+    ExpectNoOverlap(4, "level 1-2 question 1");
+    AnswerRight(1);
+    Run("wait 0.8");
+    ExpectNoOverlap(3, "level 1-2 question 2");
+    Run("tap " + ButtonWith("Wrong A"));
+    Run("wait 2.6");  // the reveal, then "no thanks" shows after a second
+    Run("tap Main/LevelResults/RecoveryDialog/BackImage/BtNo");
+    Run("wait 0.8");
+    Run("tap Main/LevelResults/FailDialog/BackImage/BtRetry");
+    Run("wait 0.8");
+    ExpectNoOverlap(4, "level 1-2 question 1 after a retry");
+    AnswerRight(1);
+    AnswerRight(2);
+    Run("wait 0.8");
+    ExpectNoOverlap(2, "level 1-2 question 3");
+}
+
+TEST_F(LevelPlayTest, KeysPressTheAnswersInScreenOrderAndShowTheirNumbers) {
+    Run("expect Main/AnswerBoard/AnswerItem1/BtSelf/TextKey visible false");
+    // Which button is on top depends on the shuffle; key 1 presses that one.
+    std::string top;
+    float topY = -1e9f;
+    for (int i = 1; i <= 4; ++i) {
+        const json node = Run("find Main/AnswerBoard/AnswerItem" + std::to_string(i) + "/BtSelf")["node"];
+        if (node["rect"][1].get<float>() > topY) {
+            topY = node["rect"][1].get<float>();
+            top = "Main/AnswerBoard/AnswerItem" + std::to_string(i);
+        }
+    }
+    const std::string title = Text(top + "/BtSelf/TextAnswer");
+    Run("key 1");
+    Run("expect " + top + "/BtSelf/TextKey text 1");
+    Run("wait 1.5");
+    EXPECT_EQ(Pref("Diamond"), title == "Film 0" ? 502 : 500);
+    if (title != "Film 0") {
+        Run("expect Main/LevelResults/FailDialog visible true");
+        Run("wait 0.7");
+        Run("key Escape");  // the fail dialog has no back: it stays
+        Run("expect Main/LevelResults/FailDialog visible true");
+        Run("key Tab");
+        Run("key Return");  // the first button in reading order: retry
+        Run("expect Main/LevelResults/FailDialog visible false");
+        Run("wait 1");
+    }
+    // H: the hint answers the shown question.
+    const int order = MainManager::instance->m_nOrder;
+    Run("key h");
+    Run("wait 1.5");
+    EXPECT_EQ(MainManager::instance->m_nOrder, order + 1);
+}
+
+TEST_F(LevelPlayTest, EscapeClosesTheTopmostDialogFirst) {
+    DataManager::instance->SetPropHint(0);
+    DataManager::instance->SetDiamond(0);
+    Run("tap Main/PropButtons/BtPropHint");
+    Run("wait 0.7");
+    Run("expect Main/NoPropDialog visible true");
+    // A playing video takes Escape before the offer beneath it: closed early, no hint.
+    Run("tap Main/NoPropDialog/BackImage/BtVideo");
+    Run("expect TestVideo visible true");
+    Run("wait 1");
+    Run("key Escape");
+    Run("expect TestVideo visible false");
+    Run("expect Main/NoPropDialog visible true");
+    Run("key Escape");
+    Run("expect Main/NoPropDialog visible false");
+    EXPECT_EQ(Pref("PropHint"), 0);
+    EXPECT_EQ(Text("Main/QuestionBoard/TextTips"), "Question 0");
+    // With nothing open the keys play again.
+    Run("key 1");
+    Run("expect Main/AnswerBoard/AnswerItem1/BtSelf interactable false");
+}
+
+struct NoVideoCase {
+    const char* name;
+    std::vector<std::string> open;  // driver commands that bring up the video button
+    std::string dialog;             // the dialog that must say so and stay open
+    std::string button;             // its video button
+};
+
+const NoVideoCase kNoVideo[] = {
+    {"PropOffer", {"tap Main/PropButtons/BtPropHint"}, "Main/NoPropDialog", "BtVideo"},
+    {"SecondChance", {"right", "wait 1.5", "wrong", "wait 1.5"}, "Main/LevelResults/RecoveryDialog", "BtRecovery"},
+    {"Skip",
+     {"wrong", "wait 1.5", "wait 0.7", "tap Main/LevelResults/FailDialog/BackImage/BtRetry", "wait 1", "wrong",
+      "wait 1.5"},
+     "Main/LevelResults/FailDialog",
+     "BtSkip"},
+    {"ChapterReward",
+     {"level4", "right", "wait 1.5", "right", "wait 1.5", "right", "wait 1.5"},
+     "Main/LevelResults/ChapterRewardDialog",
+     "BtVideo"},
+};
+
+class NoVideoTest : public LevelPlayTest, public ::testing::WithParamInterface<NoVideoCase> {
+protected:
+    void TestBody() override {}
+};
+
+TEST_P(NoVideoTest, AVideoButtonSaysNoVideoIsReadyAndKeepsTheChoice) {
+    const NoVideoCase& c = GetParam();
+    DataManager::instance->SetPropHint(0);
+    DataManager::instance->SetDiamond(0);
+    SdkManager::Instance().SetAdsMode(AdsMode::NoFill);
+    Run("wait 1");
+    // Nothing advertises a video that cannot play.
+    Run("expect Main/PropButtons/BtPropHint/AdTipsPart visible false");
+    Run("expect Main/PropButtons/BtAd/AdTag visible false");
+    for (const std::string& step : c.open) {
+        if (step == "level4") {
+            m_engine->Store().SetInt("EnglishCurrentLevel", 4);
+            m_engine->Store().SetInt("PicPieces", 3);
+            m_engine->Store().Commit();
+            Restart();
+            SdkManager::Instance().SetAdsMode(AdsMode::NoFill);
+            Run("wait 1");
+        } else if (step == "right" || step == "wrong") {
+            DataManager* dm = DataManager::instance;
+            const LevelItem* item =
+                dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), MainManager::instance->m_nOrder);
+            ASSERT_NE(item, nullptr);
+            Run("tap " + ButtonWith(step == "right" ? item->Answer[0] : item->Answer[1]));
+        } else {
+            Run(step);
+        }
+    }
+    Run("wait 0.7");
+    Run("tap " + c.dialog + "/BackImage/" + c.button);
+    Run("expect TestVideo visible false");
+    Run("expect " + c.dialog + " visible true");
+    Run("expect " + c.dialog + "/BackImage/NoVideo visible true");
+    Run("expect " + c.dialog + "/BackImage/NoVideo/TextNoVideo text No video is ready right now. Please try again in a "
+                               "moment.");
+    Run("expect " + c.dialog + "/BackImage/" + c.button + " interactable true");
+    // Once a video is ready the same button plays it.
+    SdkManager::Instance().SetAdsMode(AdsMode::Fill);
+    Run("wait 1");
+    Run("tap " + c.dialog + "/BackImage/" + c.button);
+    Run("expect TestVideo visible true");
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, NoVideoTest, ::testing::ValuesIn(kNoVideo),
+                         [](const ::testing::TestParamInfo<NoVideoCase>& info) { return info.param.name; });
+
+void PrintTo(const NoVideoCase& c, std::ostream* out) { *out << c.name; }
+
+}  // namespace
+}  // namespace reel
+
+namespace reel {
+namespace {
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The stand-ins answer on game time in headless runs: the same play with the same seed
+// writes the same analytics, sign-in included, in a fresh data folder each time.
+class OnlineRunTest : public LevelPlayTest {
+protected:
+    bool Offline() const override { return false; }
+};
+
+TEST_F(OnlineRunTest, TheSameHeadlessRunWritesTheSameAnalytics) {
+    auto play = [this](const std::filesystem::path& data) {
+        m_driver.reset();
+        m_engine.reset();
+        m_data = data;
+        SkipTutorial();
+        StartGame();
+        AnswerRight(1);
+        Run("wait 2");
+        std::string all;
+        for (const char* file : {"analytics-social.jsonl", "analytics-second.jsonl", "analytics-cloud.jsonl"})
+            all += ReadAll(data / file);
+        return all;
+    };
+    const std::string first = play(m_dir / "run-a");
+    const std::string second = play(m_dir / "run-b");
+    EXPECT_NE(first.find("\"login\""), std::string::npos) << "the sign-in reports within the run";
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace
+}  // namespace reel
+
+namespace reel {
+namespace {
+
+class KeyboardTutorialTest : public testing::LevelPlayTest {
+protected:
+    bool WithTutorial() const override { return true; }
+};
+
+// A player on the keyboard alone gets through the tutorial: Return does what a tap on
+// the overlay does, and at the answer step presses the raised right answer.
+TEST_F(KeyboardTutorialTest, ReturnWalksThroughTheTutorial) {
+    Run("expect Main/GuideManager/Step1 visible true");
+    Run("expect Main/GuideManager/Step1/TextTap text 👆 Tap to continue");
+    for (int step = 2; step <= 4; ++step) {
+        Run("key Return");
+        EXPECT_EQ(DataManager::instance->GetGuideNormalStep(), step);
+    }
+    Run("key 1");  // the answers wait under the overlay
+    Run("key Return");
+    Run("wait 1.5");
+    EXPECT_EQ(DataManager::instance->GetGuideNormalStep(), 5);
+    EXPECT_EQ(Pref("Diamond"), 502) << "the raised right answer was pressed";
+}
+
+}  // namespace
+}  // namespace reel
