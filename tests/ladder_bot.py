@@ -14,13 +14,32 @@ import subprocess
 import sys
 import tempfile
 
-CLEARED = "Congrats! All Level Cleared！Try More Fun Games Here:"
+CLEARED_KEYS = ("nolevel_1", "nolevel_3")  # the all-cleared dialog's words in content/config/texts.json
 STALL_LIMIT = 60          # steps without progress before the bot gives up
 
 
 def home_dialogs(usable):
     """Close buttons of the dialogs open over the home screen."""
     return sorted(p for p in usable if p.startswith("Start/") and p.endswith("Dialog/BackImage/BtClose"))
+
+
+def cleared_texts(main_dir):
+    """Every language's text for the all-cleared dialog."""
+    with open(os.path.join(main_dir, "..", "config", "texts.json"), encoding="utf-8") as f:
+        found = []
+
+        def walk(node):
+            if isinstance(node, dict):
+                if node.get("Key") in CLEARED_KEYS and "Text" in node:
+                    found.append(node["Text"])
+                for v in node.values():
+                    walk(v)
+            elif isinstance(node, list):
+                for v in node:
+                    walk(v)
+
+        walk(json.load(f))
+        return found
 
 
 def load_answers(main_dir):
@@ -81,7 +100,7 @@ def main():
 
             if has("Main/NoLevelDialog"):
                 text = nodes.get("Main/NoLevelDialog/BackImage/TipsText", {}).get("text")
-                if text != CLEARED:
+                if text not in cleared_texts(main_dir):
                     print("all-cleared dialog shows %r" % text)
                     return 1
                 break
