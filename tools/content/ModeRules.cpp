@@ -54,7 +54,6 @@ std::string Percent(double v) {
 void CheckChallengeStyle(const RuleContent& content, std::vector<Problem>& problems) {
     std::map<std::string, const RuleQuestion*> tips, rebuses;
     std::array<int, 4> perClass{};
-    int previousClass = 0;
     std::string file;
     for (const RuleQuestion& q : content.challenge) {
         file = q.file;
@@ -62,11 +61,9 @@ void CheckChallengeStyle(const RuleContent& content, std::vector<Problem>& probl
         if (q.json)
             if (auto order = MemberOrderProblem(*q.json, kChallengeMembers)) report(*order);
         if (q.level >= 1 && q.level <= 4) {
+            // No grouping by class: new questions are appended after the last, whatever their
+            // class, so the IDs and picture names already out stay put.
             ++perClass[static_cast<std::size_t>(q.level - 1)];
-            if (q.level < previousClass)
-                report("comes after a class " + std::to_string(previousClass) +
-                       " question; records are grouped by class, class 1 first");
-            previousClass = std::max(previousClass, q.level);
         }
         CheckTitleStyle(q, problems);
         const bool picture = !q.imageTips.empty();

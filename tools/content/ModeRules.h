@@ -8,7 +8,7 @@ namespace reel::rules {
 
 // The house style of the challenge catalogue:
 // - records' members in the order ID, Chapter, Level, Order, Tips, Answer, Diamond,
-//   ImageTips (and Picture), grouped by class (class 1 first);
+//   ImageTips (and Picture); classes in any order (Order counts within each class);
 // - titles of at most 28 characters without stray spaces;
 // - a tip is one sentence ending with a full stop, at most 90 characters under a picture
 //   and 110 for a text-only question, never holds its whole title, and no two share one;

@@ -226,13 +226,6 @@ const RuleCase kRuleCases[] = {
      {M("record ID 1 (chapter 1 level 1 order 2): Picture Card #050505 has luminance 0.002; keep it medium-dark "
         "(0.015 to 0.300) so the emoji stand out")},
      true},
-    {"ChallengeClassesOutOfOrder",
-     [](auto& c) {
-         Challenge(c, 6)["Level"] = 1;
-         Challenge(c, 6)["Tips"] = "A warm-up question placed among the star questions.";
-     },
-     {C("record ID 6 (class 1 order 1): comes after a class 3 question; records are grouped by class, class 1 first")},
-     true},
     {"StatementTooLong",
      [](auto& c) { Statement(c, 2003)["Tips"] = std::string(121, 'a') + "."; },
      {std::string(kInfinite) + "statement ID 2003 (difficulty 2): Tips has 122 characters (at most 120)"}, true},

@@ -88,6 +88,8 @@ const ContentCase kContentCases[] = {
      {L(kChallengeFile, "not valid JSON (line 1, column 16)")}},
     {"ChallengeIdOutOfSequence", [](auto& c) { Challenge(c, 4)["ID"] = 9; },
      {L(kChallengeFile, "record ID 9 (class 3 order 1): ID 9 is out of sequence: expected 4")}},
+    {"ChallengeQuestionHasNoDifficulty", [](auto& c) { Challenge(c, 4)["Difficulty"] = 3; },
+     {L(kChallengeFile, "record ID 4 (class 3 order 1): unknown member \"Difficulty\"")}},
     {"ChallengeHasNoChapters", [](auto& c) { Challenge(c, 5)["Chapter"] = 2; },
      {L(kChallengeFile, "record ID 5 (class 3 order 2): Chapter 2 must be 1 (the challenge has no chapters)")}},
     {"ChallengePaysNoDiamonds", [](auto& c) { Challenge(c, 6)["Diamond"] = 2; },

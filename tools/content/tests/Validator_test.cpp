@@ -158,5 +158,11 @@ TEST(Validator, GoodCatalogueHasNoProblemsAndKeepsCatalogueOrder) {
     EXPECT_EQ(v.entries[5].item.Answer, (std::vector<std::string>{"Film 5", "Decoy 5 a", "Decoy 5 b"}));
 }
 
+TEST(Validator, AMainQuestionMayCarryHowHardItIs) {
+    auto chapters = FixtureCatalogue(2, {{1, "pic-1"}, {13, "pic-13"}});
+    chapters[1].json["LevelList"][0]["Difficulty"] = 7;
+    EXPECT_THAT(Lines(ValidateCatalogue("content/main", testing::ToSources(chapters))), ::testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace reel
