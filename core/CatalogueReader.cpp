@@ -64,8 +64,14 @@ public:
     bool key(string_t& k) override {
         switch (Where()) {
             case Place::Top: m_next = k == m_asset ? Next::Asset : Next::Skip; break;
-            case Place::Asset: m_next = k == "LevelList" ? Next::List : Next::Skip; break;
+            case Place::Asset:
+                m_next = k == "LevelList" ? Next::List : k == "ChapterList" ? Next::Chapters : Next::Skip;
+                break;
             case Place::Record: m_field = FieldOf(k); m_next = Next::Member; break;
+            case Place::ChapterRecord:
+                m_titleField = k == "Chapter" ? TitleField::Number : k == "Title" ? TitleField::Title : TitleField::Other;
+                m_next = Next::TitleMember;
+                break;
             default: m_next = Next::Skip; break;
         }
         return true;
@@ -94,8 +100,9 @@ public:
     }
 
 private:
-    enum class Place { Top, Asset, List, Record, Answer, Skip };
-    enum class Next { Value, Asset, List, Member, Skip };
+    enum class Place { Top, Asset, List, Record, Answer, Chapters, ChapterRecord, Skip };
+    enum class Next { Value, Asset, List, Member, Chapters, TitleMember, Skip };
+    enum class TitleField { Number, Title, Other };
     enum class ValueKind { Null, Integer, String, Other };
 
     Place Where() const { return m_stack.empty() ? Place::Skip : m_stack.back(); }
@@ -104,8 +111,9 @@ private:
     Next Slot() {
         if (m_stack.empty()) return Next::Value;  // the top-level value
         switch (m_stack.back()) {
-            case Place::List: return Next::Value;    // a record
-            case Place::Answer: return Next::Value;  // an answer
+            case Place::List: return Next::Value;      // a record
+            case Place::Answer: return Next::Value;    // an answer
+            case Place::Chapters: return Next::Value;  // a chapter title
             case Place::Skip: return Next::Skip;
             default: return std::exchange(m_next, Next::Skip);
         }
@@ -121,6 +129,15 @@ private:
             m_listSeen = false;
         } else if (slot == Next::List) {
             m_listSeen = false;
+        } else if (slot == Next::Chapters) {
+            ChaptersNotAList();
+        } else if (where == Place::Chapters) {
+            SkippedTitle();
+        } else if (slot == Next::TitleMember) {
+            if (m_titleField == TitleField::Number) m_title.hasNumber = kind == ValueKind::Integer;
+            if (m_titleField == TitleField::Number && kind == ValueKind::Integer) m_title.number = static_cast<int>(m_int);
+            if (m_titleField == TitleField::Title) m_title.hasTitle = kind == ValueKind::String;
+            if (m_titleField == TitleField::Title && kind == ValueKind::String) m_title.title = std::move(*m_string);
         } else if (where == Place::List) {
             Skipped(m_records++, "not an object", {});
         } else if (where == Place::Answer) {
@@ -184,10 +201,28 @@ private:
         } else if (slot == Next::List) {
             m_listSeen = !object;
             if (!object) {
+                // The titles may come before the list: keep them.
+                std::vector<ChapterTitle> titles = std::move(m_config.ChapterList);
                 m_config = LevelConfig{};
+                m_config.ChapterList = std::move(titles);
                 m_records = 0;
                 place = Place::List;
             }
+        } else if (slot == Next::Chapters) {
+            if (object) ChaptersNotAList();
+            else place = Place::Chapters;
+            m_titles = 0;
+            if (!object) m_config.ChapterList.clear();
+        } else if (where == Place::Chapters) {
+            if (object) {
+                m_title = PendingTitle{};
+                place = Place::ChapterRecord;
+            } else {
+                SkippedTitle();
+            }
+        } else if (slot == Next::TitleMember) {
+            if (m_titleField == TitleField::Number) m_title.hasNumber = false;
+            if (m_titleField == TitleField::Title) m_title.hasTitle = false;
         } else if (where == Place::List) {
             if (object) {
                 m_record = Record{};
@@ -215,6 +250,14 @@ private:
         const Place closing = m_stack.back();
         m_stack.pop_back();
         if (closing == Place::Record) FinishRecord();
+        if (closing == Place::ChapterRecord) {
+            if (m_title.hasNumber && m_title.hasTitle) {
+                ++m_titles;
+                m_config.ChapterList.push_back({m_title.number, std::move(m_title.title)});
+            } else {
+                SkippedTitle();
+            }
+        }
         return true;
     }
 
@@ -233,6 +276,14 @@ private:
         m_config.LevelList.push_back(std::move(r.item));
     }
 
+    void ChaptersNotAList() {
+        engine::LogWarning(kTag, m_source + ":" + std::string(m_asset) + ": \"ChapterList\" is not an array; chapters go untitled");
+    }
+    void SkippedTitle() {
+        engine::LogWarning(kTag, m_source + ":" + std::string(m_asset) + ": skipped chapter title " +
+                                     std::to_string(m_titles++) + ": needs a whole-number Chapter and a text Title");
+    }
+
     void Skipped(std::size_t index, const std::string& why, const std::string& idText) {
         std::string name = "record " + std::to_string(index);
         if (!idText.empty()) name += " (ID " + idText + ")";
@@ -248,6 +299,15 @@ private:
     std::string* m_string = nullptr;
     Record m_record;
     std::size_t m_records = 0;
+    struct PendingTitle {
+        int number = 0;
+        std::string title;
+        bool hasNumber = false;
+        bool hasTitle = false;
+    };
+    PendingTitle m_title;
+    TitleField m_titleField = TitleField::Other;
+    std::size_t m_titles = 0;
     LevelConfig m_config;
     bool m_broken = false;
     bool m_topWasObject = false;

@@ -19,18 +19,23 @@ CollectItem::CollectItem(std::string name) : Button(std::move(name), kSize) {
     m_bgImage = Add<Panel>("BgImage", kSize, Color::Rgb(0x1B2440), 20);
     m_bgImage->SetBorder(look::kGold, 3);
     m_doneImage = Add<Image>("DoneImage");
-    m_doneImage->SetSize({128, 100});
-    m_doneImage->SetPosition({0, 16});
-    m_fillImage = Add<Ring>("FillImage", 96, 10, look::kMint);
-    m_fillImage->SetPosition({0, 16});
+    m_doneImage->SetSize({112, 77});
+    m_doneImage->SetPosition({0, 28});
+    m_fillImage = Add<Ring>("FillImage", 80, 9, look::kMint);
+    m_fillImage->SetPosition({0, 28});
     m_fillImage->Fill().mode = FillMode::Radial;
     m_doingImage = Add<Label>("DoingImage", "", look::Text(48));
-    m_doingImage->SetSize({90, 90});
-    m_doingImage->SetPosition({0, 16});
-    m_descText = Add<Label>("DescText", "", look::Text(24, Color::White(), FontWeight::Black));
-    m_descText->SetSize({132, 36});
-    m_descText->SetPosition({0, -54});
+    m_doingImage->SetSize({80, 80});
+    m_doingImage->SetPosition({0, 28});
+    m_descText = Add<Label>("DescText", "", look::Text(22, Color::White(), FontWeight::Black));
+    m_descText->SetSize({132, 28});
+    m_descText->SetPosition({0, -32});
     m_descText->SetBestFit(14);
+    // The chapter's title from the catalogue, under its number.
+    m_titleText = Add<Label>("TitleText", "", look::Text(18, Color::Rgb(0xFFE29A), FontWeight::Bold));
+    m_titleText->SetSize({132, 26});
+    m_titleText->SetPosition({0, -58});
+    m_titleText->SetBestFit(11);
     SetOnClick([this] { OnClickItem(); });
 }
 
@@ -38,6 +43,7 @@ void CollectItem::InitWithData(int chapterId, bool isDone, bool isLock) {
     m_chapterId = chapterId;
     m_descText->SetText(TextById(71) + std::to_string(chapterId));
     DataManager* dm = DataManager::instance;
+    m_titleText->SetText(dm ? dm->GetChapterTitle(chapterId) : std::string());
     isClick = !isLock;
     SetEnabled(isClick);
     m_doneImage->SetVisible(isDone);

@@ -28,6 +28,7 @@ private:
     int m_chapterId = 0;
     bool isClick = false;
     engine::Label* m_descText;
+    engine::Label* m_titleText;
     engine::Image* m_doneImage;
     engine::Label* m_doingImage;
     engine::Panel* m_bgImage;

@@ -32,7 +32,9 @@ json Kept(const std::optional<LevelConfig>& config) {
     json out = json::array();
     for (const LevelItem& i : config->LevelList)
         out.push_back({i.ID, i.Chapter, i.Level, i.Order, i.Tips, i.Answer, i.Diamond, i.ImageTips});
-    return out;
+    json titles = json::array();
+    for (const ChapterTitle& t : config->ChapterList) titles.push_back({t.Chapter, t.Title});
+    return {out, titles};
 }
 
 void ExpectSameAsTheDocumentReader(const std::string& bundle) {
@@ -78,6 +80,22 @@ TEST(CatalogueReaderTest, KeepsAndSkipsTheSameRecordsAsTheDocumentReader) {
         ExpectSameAsTheDocumentReader(json{{"EnglishLevel", {{"LevelList", {records[i], GoodRecord(9)}}}}}.dump());
     }
     ExpectSameAsTheDocumentReader(json{{"EnglishLevel", {{"LevelList", records}}}}.dump());
+}
+
+TEST(CatalogueReaderTest, ReadsTheChapterTitlesAsTheDocumentReaderDoes) {
+    const json list = json::array({GoodRecord(0)});
+    const std::vector<json> titles = {
+        json::parse(R"([{"Chapter":1,"Title":"Cartoon Carnival"},{"Chapter":2,"Title":"Heists"}])"),
+        json::parse(R"([{"Chapter":"1","Title":"x"},{"Chapter":2},7,{"Chapter":3,"Title":"Kept"}])"),
+        json::parse(R"([{"Chapter":1,"Title":["x"]},{"Chapter":2,"Title":"Kept","More":[1]}])"),
+        json::parse(R"({"Chapter":1})"),
+        json("not a list"),
+    };
+    for (const json& t : titles) {
+        SCOPED_TRACE(t.dump());
+        ExpectSameAsTheDocumentReader(json{{"EnglishLevel", {{"LevelList", list}, {"ChapterList", t}}}}.dump());
+        ExpectSameAsTheDocumentReader(json{{"EnglishLevel", {{"ChapterList", t}, {"LevelList", list}}}}.dump());
+    }
 }
 
 TEST(CatalogueReaderTest, ReadsNothingFromWhatIsNoCatalogueBundle) {
