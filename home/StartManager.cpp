@@ -25,6 +25,7 @@
 #include "level/LevelPosition.h"
 #include "level/NoLevelDialog.h"
 #include "rewards/CollectButton.h"
+#include "rewards/OnlineGiftButton.h"
 #include "rewards/DialyReward.h"
 #include "rewards/DialyRewardDialog.h"
 #include "rewards/WheelButton.h"
@@ -149,6 +150,8 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     HomePart->Add<WheelButton>(Vec2{-265, 60}, *this)->FloatTip = [this](const std::string& tip) { FloatTips(tip); };
     // The picture collection, across from it.
     HomePart->Add<CollectButton>(Vec2{265, 60}, *this);
+    // The day's play-time gifts, across from the task icon.
+    HomePart->Add<OnlineGiftButton>(Vec2{265, -110}, this);
 
     m_gameHead = Add<GameHead>();
     m_gameHead->SetOnShop([] {

@@ -2,6 +2,8 @@
 
 #include "core/AudioManager.h"
 #include "core/LanguageManager.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -19,7 +21,7 @@ namespace {
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 }  // namespace
 
-OnlineGiftButton::OnlineGiftButton(Vec2 buttonAt) : Node("OnlineGiftButton") {
+OnlineGiftButton::OnlineGiftButton(Vec2 buttonAt, Node* dialogLayer) : Node("OnlineGiftButton") {
     SetSize({720, 1280});
     m_button = Add<Button>("BtOnlineGift", Vec2{110, 120});
     m_button->SetPosition(buttonAt);
@@ -33,7 +35,9 @@ OnlineGiftButton::OnlineGiftButton(Vec2 buttonAt) : Node("OnlineGiftButton") {
     pill->SetPosition({0, -48});
     m_text = pill->Add<Label>("TextTime", "", look::Text(26, Color::White(), FontWeight::Black));
     m_text->SetSize({104, 34});
-    m_dialog = Add<OnlineRewardsDialog>();
+    m_dialog = dialogLayer ? dialogLayer->Add<OnlineRewardsDialog>() : Add<OnlineRewardsDialog>();
+    // The day's stored count, also before the run's first level (it counts only in play).
+    if (OnlineManager::instance) OnlineManager::instance->StartAddOnlineTime();
 }
 
 void OnlineGiftButton::Refresh() {
@@ -58,7 +62,8 @@ void OnlineGiftButton::OnFrame(double dt) {
 
 void OnlineGiftButton::OnClick() {
     if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Click);
-    SdkManager::Instance().LogEvent("level:click:online_reward");
+    const bool inPlay = Engine::Instance().Scenes().Current() == "Main";
+    SdkManager::Instance().LogEvent(inPlay ? "level:click:online_reward" : "login:click:online_reward");
     // The list shows every gift of the day; the one that is due is collected there.
     PauseCountdowns(true);
     m_dialog->Show();

@@ -11,13 +11,13 @@ namespace reel {
 
 class OnlineRewardsDialog;
 
-// The level screen's play-time gift button: a countdown to the next gift, or "Open!"
-// when one is due; it opens the day's gift list. The node spans the canvas so that
-// the dialog covers the screen; the button sits at `buttonAt`. Gone once every gift
-// of the day is collected.
+// The play-time gift button of the level and home screens: a countdown to the next
+// gift, or "Open!" when one is due; it opens the day's gift list. The button sits at
+// `buttonAt`; the dialog goes on `dialogLayer` when given, else on this node, which
+// then spans the canvas. Gone once every gift of the day is collected.
 class OnlineGiftButton : public engine::Node {
 public:
-    explicit OnlineGiftButton(engine::Vec2 buttonAt);
+    explicit OnlineGiftButton(engine::Vec2 buttonAt, engine::Node* dialogLayer = nullptr);
     const char* TypeName() const override { return "OnlineGiftButton"; }
 
     void OnClick();
