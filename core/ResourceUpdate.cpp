@@ -9,7 +9,7 @@
 #include "engine/net/WebClient.h"
 #include "engine/scene/Engine.h"
 #include "services/SdkManager.h"
-#include "core/BackgroundWorker.h"
+#include "services/ServiceWorker.h"
 
 namespace reel {
 
@@ -47,7 +47,7 @@ ResourceUpdate::ResourceUpdate(ContentPlaces places, std::weak_ptr<const void> o
       m_hooks(std::move(hooks)),
       m_mainThread(engine::Engine::HasInstance() ? &engine::Engine::Instance().MainThread() : nullptr),
       m_mainThreadId(std::this_thread::get_id()),
-      m_worker(std::make_unique<BackgroundWorker>()) {}
+      m_worker(std::make_unique<ServiceWorker>(ServiceWorker::WhenHeadless::KeepThread)) {}
 
 ResourceUpdate::~ResourceUpdate() = default;
 

@@ -18,7 +18,7 @@ class MainThreadQueue;
 
 namespace reel {
 
-class BackgroundWorker;
+class ServiceWorker;
 
 // The start-up check for new resource files: reads the manifest
 // "<base>/prod/<package>/manifest.json" ({"ResVer": ..., "ResList": [paths]}), and when
@@ -99,7 +99,7 @@ private:
     std::size_t m_incomingSerial = 0;
     MainThreadWork m_work;
     // Last, so it stops (finishing the task at hand) before anything it reports to goes.
-    std::unique_ptr<BackgroundWorker> m_worker;
+    std::unique_ptr<ServiceWorker> m_worker;
 };
 
 }  // namespace reel

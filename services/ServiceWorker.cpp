@@ -19,7 +19,7 @@ void ServiceWorker::Run(std::function<void()> task) {
     // A headless run plays on game time only: the stand-ins answer at once on the main
     // thread, so their completions land on the next frame and the same script gives the
     // same events every run. (Tasks take only their own locks; callers hold none.)
-    if (engine::Engine::HasInstance() && engine::Engine::Instance().Headless()) {
+    if (m_headless == WhenHeadless::RunInline && engine::Engine::HasInstance() && engine::Engine::Instance().Headless()) {
         task();
         return;
     }
