@@ -57,6 +57,14 @@ GameHead::GameHead() : Node("GameHead") {
     m_textLevel->SetBestFit(18);
     m_levelPill = levelPill;
 
+    m_btSetting = m_container->Add<Button>("BtSetting", Vec2{72, 72});
+    m_btSetting->SetPosition({186, 0});
+    m_btSetting->SetOnClick([this] { OnClickBtSetting(); });
+    auto* gearFace = m_btSetting->Add<Panel>("Face", Vec2{72, 72}, Color::Rgb(0x0D1424, 0.55f), 36);
+    gearFace->SetBorder(Color::Rgb(0xFFFFFF, 0.15f), 2);
+    gearFace->Add<Label>("ImgIcon", "⚙️", look::Text(40))->SetSize({60, 60});
+    m_btSetting->SetVisible(false);
+
     m_particle = m_container->Add<Particles>("Particle");
     m_particle->SetPosition({-306, 0});
 }
@@ -99,6 +107,19 @@ void GameHead::OnClickBtDiamond() {
     SdkManager::Instance().LogEvent(scene == "Start" ? "login:click:store" : scene == "Infinite" ? "limit:click:store"
                                                                                                  : "level:click:store");
     if (m_openShop) m_openShop();
+}
+
+void GameHead::SetOnSetting(std::function<void()> openSetting) {
+    m_openSetting = std::move(openSetting);
+    m_btSetting->SetVisible(static_cast<bool>(m_openSetting));
+}
+
+void GameHead::OnClickBtSetting() {
+    if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Click);
+    const std::string& scene = Engine::Instance().Scenes().Current();
+    SdkManager::Instance().LogEvent(scene == "Start" ? "login:click:setting" : scene == "Infinite" ? "limit:click:pause"
+                                                                                                   : "level:click:pause");
+    if (m_openSetting) m_openSetting();
 }
 
 void GameHead::SetParticleState(bool bPlay) {

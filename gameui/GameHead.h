@@ -36,6 +36,9 @@ public:
     // sit above the head bar.
     void OnClickBtDiamond();
     void SetOnShop(std::function<void()> openShop) { m_openShop = std::move(openShop); }
+    // The gear opens the scene's settings; shown once the scene says how.
+    void OnClickBtSetting();
+    void SetOnSetting(std::function<void()> openSetting);
 
 private:
     engine::Node* m_container;
@@ -45,6 +48,8 @@ private:
     engine::Node* m_levelPill;
     engine::Particles* m_particle;
     std::function<void()> m_openShop;
+    engine::Button* m_btSetting;
+    std::function<void()> m_openSetting;
 };
 
 }  // namespace reel

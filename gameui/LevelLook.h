@@ -27,6 +27,7 @@ int AnswerButtonThemeCount();
 
 // Background of the level screen by background theme id.
 Gradient SceneBackground(int themeId);
+int SceneBackgroundCount();
 
 
 }  // namespace reel

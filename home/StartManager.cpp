@@ -16,6 +16,7 @@
 #include "gameui/DialogWidgets.h"
 #include "gameui/LoadingDialog.h"
 #include "gameui/QuitDialog.h"
+#include "gameui/SettingDialog.h"
 #include "gameui/TestDialog.h"
 #include "gameui/TipsDialog.h"
 #include "gameui/TipsFloatDialog.h"
@@ -30,6 +31,7 @@
 #include "rewards/DialyRewardDialog.h"
 #include "rewards/WheelButton.h"
 #include "services/SdkManager.h"
+#include "shop/FacebookDialog.h"
 #include "shop/RewardDialog.h"
 #include "shop/RewardVideoDialog.h"
 #include "shop/ShopDialog.h"
@@ -178,7 +180,22 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     m_dialogDialyReward =
         Add<DialyRewardDialog>(DialyRewardConfig::Load(Engine::Instance().AssetsDir() / "config" / "signin.json"));
     // Cloud saves: the login, across from the developer tools.
-    HomePart->Add<CloudLoginButton>(*this, Vec2{-270, -515});
+    m_cloudLogin = HomePart->Add<CloudLoginButton>(*this, Vec2{-270, -515});
+
+    // The settings behind the head bar's gear; its login runs the home screen's rules.
+    SettingDialog::Hooks settings;
+    settings.quitGame = [this] { m_dialogQuit->Show(); };
+    settings.openLogin = [this] {
+        FacebookDialog* login = m_cloudLogin->Dialog();
+        if (DataManager::instance && !DataManager::instance->GetFacebookGoldReceived()) login->Show(true);
+        else login->OnClickBtLogin();
+    };
+    settings.loggedOut = [this] {
+        FloatTips(TextByKey("cloud_10"));
+        m_cloudLogin->RefreshBtns();
+    };
+    m_dialogSetting = Add<SettingDialog>(SettingPlace::Home, std::move(settings));
+    m_gameHead->SetOnSetting([this] { m_dialogSetting->Show(); });
 }
 
 StartManager::~StartManager() {

@@ -17,6 +17,8 @@ class GameHead;
 class LoadingDialog;
 class NoLevelDialog;
 class QuitDialog;
+class SettingDialog;
+class CloudLoginButton;
 class TestDialog;
 class TipsDialog;
 class TipsFloatDialog;
@@ -62,6 +64,7 @@ public:
     RewardDialog* m_dialogReward;
     TaskDialog* m_dialogTask;
     DialyRewardDialog* m_dialogDialyReward;
+    SettingDialog* m_dialogSetting;
 
 private:
     void Init();
@@ -89,6 +92,7 @@ private:
     engine::Button* TestButton;
     GameHead* m_gameHead;
     TaskIcon* m_taskIcon;
+    CloudLoginButton* m_cloudLogin;
 };
 
 }  // namespace reel

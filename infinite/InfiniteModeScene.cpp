@@ -16,6 +16,7 @@
 #include "infinite/InfiniteAddLifePanel.h"
 #include "infinite/InfiniteManager.h"
 #include "infinite/InfinitePauseDialog.h"
+#include "gameui/SettingDialog.h"
 #include "infinite/InfiniteScoring.h"
 #include "infinite/InfiniteTime.h"
 #include "services/SdkManager.h"
@@ -96,6 +97,11 @@ InfiniteModeScene::InfiniteModeScene() : Node("Infinite") {
     m_InfiniteAddLifePanel = Add<InfiniteAddLifePanel>();
     m_InfiniteAccountPanel = Add<InfiniteAccountPanel>();
     m_PauseDialog = Add<InfinitePauseDialog>();
+    // The head bar's gear and the back key: the bar stands still while it is open.
+    m_SettingDialog = Add<SettingDialog>(SettingPlace::Infinite, SettingDialog::Hooks{});
+    m_gameHead->SetOnSetting([this] {
+        if (!GameIsOver && !CoveredByDialog()) m_SettingDialog->Show();
+    });
     m_ShopDialog = Add<ShopDialog>();
     m_RewardVideoDialog = Add<RewardVideoDialog>();
     for (Node* dialog : {static_cast<Node*>(m_InfiniteAddLifePanel), static_cast<Node*>(m_InfiniteAccountPanel),
@@ -522,13 +528,14 @@ void InfiniteModeScene::OnPausePlay(int, const EventArgs& param) {
     if (!m_running || GameIsOver) return;
     const bool pause = !param.empty() && ArgInt(param, 0, 0) == 1;
     // The pause dialog holds the bar until the player goes on.
-    if (!pause && m_PauseDialog->Visible()) return;
+    if (!pause && (m_PauseDialog->Visible() || m_SettingDialog->Visible())) return;
     m_InfiniteTime->TimePauseEvent(pause);
 }
 
 bool InfiniteModeScene::CoveredByDialog() const {
     for (const Node* dialog : {static_cast<const Node*>(m_InfiniteAddLifePanel),
                                static_cast<const Node*>(m_InfiniteAccountPanel), static_cast<const Node*>(m_PauseDialog),
+                               static_cast<const Node*>(m_SettingDialog),
                                static_cast<const Node*>(m_ShopDialog), static_cast<const Node*>(m_RewardVideoDialog)})
         if (dialog->Visible()) return true;
     return false;
@@ -571,9 +578,7 @@ bool InfiniteModeScene::OnKey(SDL_Keycode key) {
         default: break;
     }
     if (back && !GameIsOver) {
-        // The back key stands in for the head bar's pause until the settings dialog comes.
-        SdkManager::Instance().LogEvent("limit:click:pause");
-        m_PauseDialog->Show();
+        m_gameHead->OnClickBtSetting();
         return true;
     }
     return false;

@@ -20,6 +20,7 @@ class InfiniteAccountPanel;
 class InfiniteAddLifePanel;
 class InfiniteManager;
 class InfinitePauseDialog;
+class SettingDialog;
 class InfiniteTime;
 class RewardVideoDialog;
 class ShopDialog;
@@ -80,6 +81,7 @@ public:
     InfiniteAddLifePanel* m_InfiniteAddLifePanel;
     InfiniteAccountPanel* m_InfiniteAccountPanel;
     InfinitePauseDialog* m_PauseDialog;
+    SettingDialog* m_SettingDialog;
     ShopDialog* m_ShopDialog;
     RewardVideoDialog* m_RewardVideoDialog;
     GameHead* m_gameHead;

@@ -11,6 +11,10 @@
 #include "engine/tween/Routines.h"
 #include "engine/ui/Panel.h"
 #include "gameui/NetworkPanel.h"
+#include "gameui/GuideRate.h"
+#include "gameui/ReportDialog.h"
+#include "gameui/SettingDialog.h"
+#include "gameui/ThemeDialog.h"
 #include "shop/FreeDiamondDialog.h"
 #include "shop/RewardDialog.h"
 #include "shop/RewardVideoDialog.h"
@@ -88,6 +92,20 @@ MainManager::MainManager() : Node("Main") {
     m_dialogTask->SetOrder(54);
     m_networkPanel = Add<NetworkPanel>();
     m_networkPanel->SetOrder(60);
+    // The head bar's gear (and Escape): pause, themes, the report of this question.
+    m_dialogTheme = Add<ThemeDialog>([this] { RefteshSceneThemeShow(); });
+    m_dialogReport = Add<ReportDialog>();
+    m_guideRate = Add<GuideRate>();
+    SettingDialog::Hooks settings;
+    settings.openTheme = [this] { m_dialogTheme->InitThemeDialogShow(); };
+    settings.reportQuestion = [this] {
+        DataManager* data = DataManager::instance;
+        const LevelItem* item =
+            data ? data->GetLevelData(data->GetCurrentChapter(), data->GetCurrentLevel(), m_nOrder) : nullptr;
+        if (item) m_dialogReport->Show(item->ID);
+    };
+    m_dialogSetting = Add<SettingDialog>(SettingPlace::Level, std::move(settings));
+    m_gameHead->SetOnSetting([this] { m_dialogSetting->Show(); });
     // Offline, a picture that is not cached yet asks the player to reconnect.
     if (DataManager::instance)
         DataManager::instance->SetNetworkPanel([](LevelImages::Callback retry) {
@@ -97,6 +115,11 @@ MainManager::MainManager() : Node("Main") {
 
 bool MainManager::OnKey(SDL_Keycode key) {
     if (!m_started || PlayCovered()) return false;
+    // The back key pauses: the settings open, and the same key goes on playing.
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+        m_gameHead->OnClickBtSetting();
+        return true;
+    }
     int number = 0;
     if (key >= SDLK_1 && key <= SDLK_4) number = static_cast<int>(key - SDLK_1) + 1;
     if (key >= SDLK_KP_1 && key <= SDLK_KP_4) number = static_cast<int>(key - SDLK_KP_1) + 1;
@@ -298,8 +321,21 @@ void MainManager::ShowInterstitial() {
 }
 
 void MainManager::RefteshSceneThemeShow() {
+    int back = 0, button = 0, font = 1;
+    if (DataManager::instance) DataManager::instance->GetGameThemeType(back, button, font);
+    if (auto* background = FindAs<Panel>("Background")) {
+        const Gradient bg = SceneBackground(back);
+        background->SetGradient(bg.top, bg.bottom);
+    }
     m_questionBoard->RefreshQuestionTheme();
     m_answerBoard->RefreshAnswerShow();
+}
+
+void MainManager::ShowRateIfDue() {
+    DataManager* dm = DataManager::instance;
+    const LevelItem* first = dm ? dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), 1) : nullptr;
+    // The tenth level over the whole ladder (three questions a level).
+    if (first && first->ID >= 27 && first->ID <= 29) m_guideRate->Show();
 }
 
 void MainManager::OnPausePlay(int, const EventArgs&) {

@@ -28,6 +28,10 @@ class QuestionBoard;
 class RightDiamond;
 class ShowImagePanel;
 class TimeCount;
+class GuideRate;
+class ReportDialog;
+class SettingDialog;
+class ThemeDialog;
 
 // The "Main" scene: one level of the main ladder, question after question, and its
 // controller. The scene root is this object, so node paths read "Main/AnswerBoard/...".
@@ -100,6 +104,13 @@ public:
     FreeDiamondDialog* m_dialogFreediamond;
     TaskDialog* m_dialogTask;
     TaskIcon* m_taskIcon;
+    SettingDialog* m_dialogSetting;
+    ThemeDialog* m_dialogTheme;
+    ReportDialog* m_dialogReport;
+    GuideRate* m_guideRate;
+
+    // The rating prompt, from the tenth level's first question on screen.
+    void ShowRateIfDue();
 
 private:
     void StartScreen();

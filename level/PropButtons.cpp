@@ -5,6 +5,7 @@
 #include "core/AudioManager.h"
 #include "core/LanguageManager.h"
 #include "engine/scene/Engine.h"
+#include "engine/tween/Routines.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -100,6 +101,10 @@ void PropButtons::Show(float fDelay) {
         bt->SetPosition({kColumnX + kSlide, y});
         Play(MoveTo(*bt, {kColumnX, y}, 0.25).SetDelay(fDelay).SetEase(Ease::OutCubic));
     }
+    // The rating prompt comes once the column is in, on the tenth level.
+    GetRoutines().After(fDelay + 0.3, [] {
+        if (MainManager::instance) MainManager::instance->ShowRateIfDue();
+    });
 }
 
 void PropButtons::SetHitInGuide(bool on) {

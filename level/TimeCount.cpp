@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/DataManager.h"
+#include "gameui/CountdownAssist.h"
 #include "core/EnumEventSystem.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
@@ -62,7 +63,7 @@ void TimeCount::ShowNumber(int value) {
 
 void TimeCount::Show(float fDelayTime) {
     m_bRunning = false;
-    const float deadline = DataManager::instance ? DataManager::instance->Settings().Deadline : 20.0f;
+    const float deadline = AssistedDeadline(DataManager::instance ? DataManager::instance->Settings().Deadline : 20.0f);
     FullTime = LeftTime = deadline;
     ShowTime = static_cast<int>(deadline);
     ShowNumber(ShowTime);

@@ -61,6 +61,7 @@ std::optional<SdkConfig> SdkConfig::Parse(std::string_view text, std::string& er
     ReadString(j, "LocalResVerKey", c.LocalResVerKey);
     ReadString(j, "LocalResVerDefault", c.LocalResVerDefault);
     ReadString(j, "StorePagePrefix", c.StorePagePrefix);
+    ReadString(j, "SupportEmail", c.SupportEmail);
     return c;
 }
 

@@ -29,6 +29,7 @@ struct SdkConfig {
     std::string LocalResVerKey;      // version of the downloaded resources
     std::string LocalResVerDefault;  // ... before any download
     std::string StorePagePrefix;     // app store page; the app identifier follows it
+    std::string SupportEmail;        // where the feedback mail goes; empty: no mail
 
     // What the hub starts with when the text is missing or damaged: no keys, the
     // cloud database and cloud analytics on, cloud saving off.

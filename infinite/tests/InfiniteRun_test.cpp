@@ -166,7 +166,7 @@ TEST_F(InfiniteDamagedBankTest, ADamagedBankSaysSoAndTheBackKeyLeadsHome) {
     EXPECT_EQ(Time().HeartCount, 3) << "no run, no clock";
     Run("key Escape");
     Run("wait 0.6");
-    Run("tap Infinite/InfinitePauseDialog/BackImage/BtQuit");
+    Run("tap Infinite/SettingDialog/BackImage/BtQuit");
     Run("wait 0.5");
     EXPECT_EQ(Run("dump")["scene"], "Start");
 }
@@ -262,22 +262,24 @@ TEST_F(InfiniteRunTest, TheBackKeyPausesAndCanLeaveForHome) {
     Run("key Return");  // Continue has the ring
     Run("wait 0.2");
     EXPECT_FALSE(Shown("Infinite/InfinitePauseDialog"));
+    // The back key opens the settings, which hold the bar.
     Run("key Escape");
     Run("wait 0.6");
-    EXPECT_TRUE(Shown("Infinite/InfinitePauseDialog"));
+    EXPECT_TRUE(Shown("Infinite/SettingDialog"));
+    EXPECT_EQ(Text("Infinite/SettingDialog/BackImage/TextTitle"), "Paused");
     const float still = Time().CurrentTime;
     Run("key F");  // no answer while paused
     Run("wait 3");
     EXPECT_FLOAT_EQ(Time().CurrentTime, still);
     Run("key Escape");
     Run("wait 1");
-    EXPECT_FALSE(Shown("Infinite/InfinitePauseDialog"));
+    EXPECT_FALSE(Shown("Infinite/SettingDialog"));
     EXPECT_LT(Time().CurrentTime, still);
     EXPECT_EQ(Text("Infinite/ScorePart/ScoreText"), "0");
-    // Tab moves to the way home; Return takes it.
+    // Tab walks close, music, sound, assist, resume to the way home; Return takes it.
     Run("key Escape");
     Run("wait 0.6");
-    Run("key Tab");
+    for (int i = 0; i < 6; ++i) Run("key Tab");
     Run("key Return");
     Run("wait 0.5");
     EXPECT_EQ(Run("dump")["scene"], "Start");
