@@ -241,10 +241,9 @@ void DataManager::GetGameThemeType(int& backId, int& buttonId, int& fontId) cons
     fontId = ReadInt(kThemeFont, 1);
 }
 
-// Committed at once like every other choice of the player (not cloud-saved).
-void DataManager::SetThemeBackId(int index) { WriteInt(kThemeBack, index, true, false); }
-void DataManager::SetThemeButtonId(int index) { WriteInt(kThemeButton, index, true, false); }
-void DataManager::SetThemeFontId(int index) { WriteInt(kThemeFont, index, true, false); }
+void DataManager::SetThemeBackId(int index) { Store().SetInt(kThemeBack, index); }
+void DataManager::SetThemeButtonId(int index) { Store().SetInt(kThemeButton, index); }
+void DataManager::SetThemeFontId(int index) { Store().SetInt(kThemeFont, index); }
 
 void DataManager::GetGamrThemeFontColor(engine::Color& textColor, engine::Color& outlineColor) const {
     const int font = ReadInt(kThemeFont, 1);

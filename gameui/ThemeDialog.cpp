@@ -5,6 +5,8 @@
 
 #include "core/DataManager.h"
 #include "core/LanguageManager.h"
+#include "engine/scene/Engine.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -37,6 +39,11 @@ constexpr float kColumnX = 142;
 
 constexpr std::array<float, 6> kBackScroll = {0, 0, 70, 70, 160, 160};
 constexpr std::array<float, 6> kButtonScroll = {0, 0, 45, 45, 95, 95};
+
+// A look the player picked is on disk at once, so that a crash does not take it back.
+void Keep() {
+    if (Engine::HasInstance()) Engine::Instance().Store().Commit();
+}
 
 // The tick of a choice: a round mint badge with a check mark, so it reads without colour.
 Label* AddTick(Node& parent, Vec2 at) {
@@ -202,18 +209,21 @@ void ThemeDialog::OnCloseButtonClick() {
 
 void ThemeDialog::OnBackThemeButtonClick(int backindex) {
     if (DataManager::instance) DataManager::instance->SetThemeBackId(backindex);
+    Keep();
     Tick(BackChooseObjects, backindex);
     if (m_onChanged) m_onChanged();
 }
 
 void ThemeDialog::OnButtonThemeButtonClick(int btnindex) {
     if (DataManager::instance) DataManager::instance->SetThemeButtonId(btnindex);
+    Keep();
     Tick(ButtonChooseObjects, btnindex);
     if (m_onChanged) m_onChanged();
 }
 
 void ThemeDialog::OnFontThemeButtonClick(int fontindex) {
     if (DataManager::instance) DataManager::instance->SetThemeFontId(fontindex);
+    Keep();
     Tick(FontChooseObjects, fontindex);
     if (m_onChanged) m_onChanged();
 }

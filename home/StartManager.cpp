@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "gameui/ButtonFocus.h"
 #include "gameui/DialogWidgets.h"
 #include "gameui/LoadingDialog.h"
 #include "gameui/QuitDialog.h"
@@ -351,7 +352,11 @@ bool StartManager::OnKey(SDL_Keycode key) {
     // Escape stands in for the phone's back key: the home screen asks before leaving.
     // An open dialog takes the key before this screen does (it closes first), so the
     // question comes only when nothing else is open.
-    if (key != SDLK_ESCAPE && key != SDLK_AC_BACK) return false;
+    if (key != SDLK_ESCAPE && key != SDLK_AC_BACK) {
+        // Tab and Return reach every button of the home panel, the gear among them.
+        if (!m_focus) m_focus = std::make_unique<ButtonFocus>(*this);
+        return m_focus->OnKey(key);
+    }
     if (m_dialogQuit->Visible()) m_dialogQuit->Hide();
     else m_dialogQuit->Show();
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "core/EnumEventSystem.h"
 #include "engine/ui/Node.h"
 #include "core/GameObjects.h"
@@ -13,6 +15,7 @@ class Panel;
 
 namespace reel {
 
+class ButtonFocus;
 class GameHead;
 class LoadingDialog;
 class NoLevelDialog;
@@ -93,6 +96,7 @@ private:
     GameHead* m_gameHead;
     TaskIcon* m_taskIcon;
     CloudLoginButton* m_cloudLogin;
+    std::unique_ptr<ButtonFocus> m_focus;
 };
 
 }  // namespace reel

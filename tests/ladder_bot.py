@@ -107,6 +107,8 @@ def main():
             progressed = True
             if has("TestInterstitial") and "TestInterstitial/BtClose" in usable:
                 tap("TestInterstitial/BtClose", 0.5)
+            elif has("Main/GuideRate") and "Main/GuideRate/BackImage/BtClose" in usable:
+                tap("Main/GuideRate/BackImage/BtClose", 0.3)  # the rating prompt of the tenth level
             elif has("Main/LevelResults/ChapterRewardDialog"):
                 if "Main/LevelResults/ChapterRewardDialog/BackImage/BtNo" in usable:
                     tap("Main/LevelResults/ChapterRewardDialog/BackImage/BtNo", 1.2)
@@ -142,12 +144,15 @@ def main():
                     item = "Main/AnswerBoard/AnswerItem%d/BtSelf" % i
                     if item in usable and nodes.get(item + "/TextAnswer", {}).get("text") in right:
                         button = item
-                if button is None or tip == last_tip:
+                # A press that a pop-up cut short (the rating prompt) leaves the same
+                # question open: after a while it is pressed again.
+                if button is None or (tip == last_tip and stalls < 6):
                     progressed = False  # a question still moving in, or the last one still leaving
                     game.run("wait 0.3")
                 else:
                     tap(button, 1.5)
-                    answered += 1
+                    if tip != last_tip:
+                        answered += 1
                     last_tip = tip
             else:
                 progressed = False
