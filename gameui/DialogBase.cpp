@@ -92,6 +92,10 @@ void DialogBase::Hide() {
     if (m_focus) m_focus->Clear();
 }
 
+void DialogBase::ClearFocus() {
+    if (m_focus) m_focus->Clear();
+}
+
 DialogBase::~DialogBase() = default;
 
 bool DialogBase::OnKey(SDL_Keycode key) {

@@ -71,6 +71,8 @@ protected:
     static void PlayClick();
     // The button Escape presses (a child of the card, by name).
     void SetBackButton(std::string name) { m_backButton = std::move(name); }
+    // Drops the focus ring (the card's buttons changed under it).
+    void ClearFocus();
 
 private:
     void StopOpening();

@@ -53,6 +53,7 @@ void ReportDialog::OnClickBtReason(int index) {
     ReportQuestion(m_questionId, reason);
     m_reasons->SetVisible(false);
     m_thanks->SetVisible(true);
+    ClearFocus();
 }
 
 void ReportDialog::OnClickBtClose() {

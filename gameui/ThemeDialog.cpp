@@ -25,7 +25,7 @@ ThemeDialog* ThemeDialog::instance = nullptr;
 
 namespace {
 
-constexpr Vec2 kCard{640, 930};
+constexpr Vec2 kCard{640, 750};
 constexpr float kListWidth = 580;
 // Two looks a row; the lists show a row and a half so the next row is seen to be there.
 constexpr float kBackPitch = 120;
@@ -45,14 +45,14 @@ void Keep() {
     if (Engine::HasInstance()) Engine::Instance().Store().Commit();
 }
 
-// The tick of a choice: a round mint badge with a check mark, so it reads without colour.
+// The tick of a choice: a check mark on a white disc, so it reads without colour.
 Label* AddTick(Node& parent, Vec2 at) {
-    auto* badge = parent.Add<Panel>("Tick", Vec2{50, 50}, look::kMintBottom, 25);
-    badge->SetBorder(Color::White(), 4);
+    auto* badge = parent.Add<Panel>("Tick", Vec2{50, 50}, Color::White(), 25);
+    badge->SetBorder(look::kInk, 3);
     badge->SetPosition(at);
     badge->SetInteractable(false);
-    auto* mark = badge->Add<Label>("Mark", "✓", look::Text(32, Color::White(), FontWeight::Black));
-    mark->SetSize({46, 46});
+    auto* mark = badge->Add<Label>("Mark", "✅", look::Text(34));
+    mark->SetSize({44, 44});
     badge->SetVisible(false);
     return mark;
 }

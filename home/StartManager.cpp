@@ -196,7 +196,10 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
         m_cloudLogin->RefreshBtns();
     };
     m_dialogSetting = Add<SettingDialog>(SettingPlace::Home, std::move(settings));
-    m_gameHead->SetOnSetting([this] { m_dialogSetting->Show(); });
+    m_gameHead->SetOnSetting([this] {
+        if (m_focus) m_focus->Clear();  // the dialog's own ring takes over
+        m_dialogSetting->Show();
+    });
 }
 
 StartManager::~StartManager() {
