@@ -21,11 +21,9 @@ GuideRate* GuideRate::instance = nullptr;
 namespace {
 constexpr Vec2 kCard{620, 560};
 constexpr float kStarPitch = 104;
-// Lit stars are filled, dark ones hollow: the count reads from the shape as well.
-constexpr const char* kStarLight = "★";
-constexpr const char* kStarDark = "☆";
-constexpr Color kLit = Color::Rgb(0xB8860B);
-constexpr Color kDark = Color::Rgb(0x6B6B6B);
+// Dark stars are faded; the count is also written under them, so it reads without
+// telling bright from dim.
+constexpr float kDarkOpacity = 0.25f;
 }  // namespace
 
 GuideRate::GuideRate() : DialogBase("GuideRate") {
@@ -39,10 +37,11 @@ GuideRate::GuideRate() : DialogBase("GuideRate") {
         const int count = i + 1;
         auto* star = card.Add<Button>("Star" + std::to_string(count), Vec2{96, 96});
         star->SetPosition({kStarPitch * static_cast<float>(i - 2), 40});
-        StarImages[static_cast<std::size_t>(i)] = star->Add<Label>("Image", kStarLight, look::Text(84, kLit, FontWeight::Black));
+        StarImages[static_cast<std::size_t>(i)] = star->Add<Label>("Image", "⭐", look::Text(76));
         StarImages[static_cast<std::size_t>(i)]->SetSize({96, 96});
         star->SetOnClick([this, count] { OnStarButtonClick(count); });
     }
+    m_textCount = AddDialogText(card, "TextCount", "", {300, 50}, {0, -40}, 30);
     AddDialogButton(card, "BtRate", TextByKey("review_3"), ButtonLook::Mint, {300, 96}, {0, -150},
                     [this] { OnRateButtonClick(); });
     InitRatePanelInfo();
@@ -66,9 +65,9 @@ void GuideRate::OnStarButtonClick(int count) {
     for (int i = 0; i < kStars; ++i) {
         Label* star = StarImages[static_cast<std::size_t>(i)];
         const bool lit = i < count;
-        star->SetText(lit ? kStarLight : kStarDark);
-        star->SetColor(lit ? kLit : kDark);
+        star->SetOpacity(lit ? 1.0f : kDarkOpacity);
     }
+    m_textCount->SetText(std::to_string(count) + " / " + std::to_string(kStars));
 }
 
 void GuideRate::OnRateButtonClick() {

@@ -36,6 +36,7 @@ public:
 
 private:
     std::array<engine::Label*, kStars> StarImages{};
+    engine::Label* m_textCount = nullptr;
     int m_starCount = kStars;
 };
 
