@@ -107,8 +107,6 @@ bool DialogBase::OnKey(SDL_Keycode key) {
     return true;
 }
 
-Button* DialogBase::FocusedButton() const { return m_focus ? m_focus->Focused() : nullptr; }
-
 bool DialogBase::Opening() const {
     return Engine::HasInstance() && Engine::Instance().Tweens().IsActive(m_opening);
 }

@@ -10,7 +10,6 @@
 #include "engine/ui/Node.h"
 
 namespace engine {
-class Button;
 class Label;
 class Panel;
 }  // namespace engine
@@ -70,8 +69,6 @@ protected:
 
     // The click sound of every dialog button, in one place; silent without an audio manager.
     static void PlayClick();
-    // The button the Tab ring is on, or null.
-    engine::Button* FocusedButton() const;
     // The button Escape presses (a child of the card, by name).
     void SetBackButton(std::string name) { m_backButton = std::move(name); }
 

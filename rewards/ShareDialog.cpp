@@ -19,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "gameui/ButtonFocus.h"
 #include "gameui/DialogWidgets.h"
 #include "gameui/UiLook.h"
 #include "rewards/SharePicture.h"
@@ -362,15 +363,31 @@ void ShareDialog::OnClickBtClose() {
 
 bool ShareDialog::OnKey(SDL_Keycode key) {
     if (!Visible()) return false;
-    if (PicPanel->Visible() && (key == SDLK_ESCAPE || key == SDLK_AC_BACK)) {
-        OnClickPanelBtClose();
+    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+        // The video offer closes first, then the dialog (once its close button shows).
+        if (PicPanel->Visible())
+            OnClickPanelBtClose();
+        else if (CloseBtn->EffectivelyVisible())
+            OnClickBtClose();
         return true;
     }
+    if (!m_keys) m_keys = std::make_unique<ButtonFocus>(*BackImage());
     if (key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_UP || key == SDLK_DOWN) {
-        if (auto* piece = dynamic_cast<SharePuzzle*>(FocusedButton())) Place(*piece);
+        if (auto* piece = dynamic_cast<SharePuzzle*>(m_keys->Focused())) Place(*piece);
         return true;
     }
-    return DialogBase::OnKey(key);
+    m_keys->OnKey(key);
+    return true;
+}
+
+void ShareDialog::OnFrame(double dt) {
+    DialogBase::OnFrame(dt);
+    if (m_keys) m_keys->Update();
+}
+
+void ShareDialog::Hide() {
+    DialogBase::Hide();
+    if (m_keys) m_keys->Clear();
 }
 
 }  // namespace reel

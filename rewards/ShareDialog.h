@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "engine/base/Math.h"
@@ -16,6 +17,7 @@ class Panel;
 
 namespace reel {
 
+class ButtonFocus;
 class SharePuzzle;
 
 // After a chapter: the chapter's picture as a jigsaw of four quarters to drag into their
@@ -43,6 +45,8 @@ public:
 
     bool OnKey(SDL_Keycode key) override;
     void OnShown() override;
+    void OnFrame(double dt) override;
+    void Hide() override;
 
     bool IsComplete() const { return isClick; }
     int PiecesLeft() const { return puzzleCount; }
@@ -83,6 +87,8 @@ private:
     int puzzleCount = 4;
     bool m_leaving = false;  // a share or close is on its way to the next scene
     int m_tipSerial = 0;     // the notice's latest showing, so an older timer leaves it be
+    // The Tab ring, this dialog's own so the arrow keys can reach the ringed piece.
+    std::unique_ptr<ButtonFocus> m_keys;
 };
 
 }  // namespace reel
