@@ -91,7 +91,7 @@ ShareDialog::ShareDialog() : DialogBase("ShareDialog") {
     }
 
     // The pieces, in a tray under the picture.
-    auto* tray = card.Add<Node>("Pieces");
+    auto* tray = m_tray = card.Add<Node>("Pieces");
     tray->SetSize({kCard.x, 360});
     tray->SetOrder(5);
     for (int i = 0; i < 4; ++i) {
@@ -257,6 +257,7 @@ void ShareDialog::ShowPuzzleEvent(int type) {
         b->SetEnabled(true);
     }
     isClick = true;
+    if (m_pieceKeys) m_pieceKeys->Clear();
 }
 
 void ShareDialog::OnClickBtShare() {
@@ -371,23 +372,30 @@ bool ShareDialog::OnKey(SDL_Keycode key) {
             OnClickBtClose();
         return true;
     }
-    if (!m_keys) m_keys = std::make_unique<ButtonFocus>(*BackImage());
-    if (key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_UP || key == SDLK_DOWN) {
-        if (auto* piece = dynamic_cast<SharePuzzle*>(m_keys->Focused())) Place(*piece);
+    if (!isClick) {
+        if (!m_pieceKeys) m_pieceKeys = std::make_unique<ButtonFocus>(*m_tray);
+        if (key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_UP || key == SDLK_DOWN) {
+            if (auto* piece = dynamic_cast<SharePuzzle*>(m_pieceKeys->Focused())) Place(*piece);
+            return true;
+        }
+        m_pieceKeys->OnKey(key);
         return true;
     }
+    if (!m_keys) m_keys = std::make_unique<ButtonFocus>(*BackImage());
     m_keys->OnKey(key);
     return true;
 }
 
 void ShareDialog::OnFrame(double dt) {
     DialogBase::OnFrame(dt);
-    if (m_keys) m_keys->Update();
+    for (ButtonFocus* keys : {m_pieceKeys.get(), m_keys.get()})
+        if (keys) keys->Update();
 }
 
 void ShareDialog::Hide() {
     DialogBase::Hide();
-    if (m_keys) m_keys->Clear();
+    for (ButtonFocus* keys : {m_pieceKeys.get(), m_keys.get()})
+        if (keys) keys->Clear();
 }
 
 }  // namespace reel

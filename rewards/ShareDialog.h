@@ -87,8 +87,11 @@ private:
     int puzzleCount = 4;
     bool m_leaving = false;  // a share or close is on its way to the next scene
     int m_tipSerial = 0;     // the notice's latest showing, so an older timer leaves it be
-    // The Tab ring, this dialog's own so the arrow keys can reach the ringed piece.
+    // The Tab rings, this dialog's own so the arrow keys can reach the ringed piece: over
+    // the pieces while the puzzle is open, then over the card's buttons.
+    std::unique_ptr<ButtonFocus> m_pieceKeys;
     std::unique_ptr<ButtonFocus> m_keys;
+    engine::Node* m_tray = nullptr;
 };
 
 }  // namespace reel

@@ -59,9 +59,9 @@ TEST_F(ShareAfterChapterTest, DraggedPiecesCompleteThePictureThenShareAndSave) {
     ASSERT_NE(ShareDialog::instance, nullptr);
     EXPECT_EQ(Dialog().SavePath(), SavedPicture().string());
 
-    // Before the picture is whole, share and save do nothing.
-    Run(std::string("tap ") + kDialog + "/BackImage/BottomPart/DownloadButton");
-    Run(std::string("expect ") + kDialog + "/BackImage/PicPanel visible false");
+    // Before the picture is whole, share and save cannot be pressed.
+    Run(std::string("expect ") + kDialog + "/BackImage/BottomPart/DownloadButton interactable false");
+    Run(std::string("expect ") + kDialog + "/BackImage/BottomPart/ShareButton interactable false");
 
     // A piece dropped on another corner, or beside the picture, goes back where it was.
     const json before = Rect(Piece(0));
@@ -121,7 +121,8 @@ TEST_F(ShareAfterChapterTest, KeysPlaceThePiecesAndReturnShares) {
     }
     EXPECT_TRUE(Dialog().IsComplete());
     for (int i = 0; i < 4; ++i) Run("expect " + Corner(i) + "/PuzzleImage visible true");
-    // The ring now reaches the buttons: Return on the first one (share) shares.
+    // The ring now goes over the card's buttons: the close button, then share.
+    Run("key Tab");
     Run("key Tab");
     Run("key Return");
     Run("expect-url https://share.reelquiz.example/reelquiz/1.html");
