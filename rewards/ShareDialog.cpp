@@ -99,16 +99,17 @@ ShareDialog::ShareDialog() : DialogBase("ShareDialog") {
         piece->SetScale(kPieceScale);
         piece->SetOrder(10);
         // A tinted back, so a piece shows even without its picture.
-        auto* back = piece->Add<Panel>("Back", kQuarter, Color::Rgb(0x2B3F73), 12);
-        back->SetBorder(Color::White(), 5);
+        piece->Add<Panel>("Back", kQuarter, Color::Rgb(0x2B3F73));
         PiecePictures[i] = AddQuarter(*piece, "Picture", i);
+        auto* frame = piece->Add<Panel>("Frame", kQuarter, Color::Clear());
+        frame->SetBorder(Color::White(), 5);
         m_pieceHomes[i] = {(i % 2 == 0 ? -1.0f : 1.0f) * 118, kTrayY + (i < 2 ? 1.0f : -1.0f) * 80};
         piece->SetPosition(m_pieceHomes[i]);
         piece->OnDrop = [this](SharePuzzle& p, Vec2 at) { return TryPlace(p, at); };
         piece->SetOnClick([this, piece] { Place(*piece); });
         PuzzleObjects[i] = piece;
     }
-    AddDialogText(card, "KeysText", TextByKey("down_11"), {600, 60}, {0, -345}, 24, FontWeight::Regular);
+    m_keysText = AddDialogText(card, "KeysText", TextByKey("down_11"), {600, 60}, {0, -345}, 24, FontWeight::Regular);
 
     BottomPart = card.Add<Node>("BottomPart");
     BottomPart->SetSize({kCard.x, 120});
@@ -171,6 +172,7 @@ void ShareDialog::Show() {
         b->SetEnabled(false);
     }
     CloseBtn->SetVisible(false);
+    m_keysText->SetVisible(true);
     TipImage->SetVisible(false);
     PicPanel->SetVisible(false);
     for (int i = 0; i < 4; ++i) {
@@ -257,6 +259,7 @@ void ShareDialog::ShowPuzzleEvent(int type) {
         b->SetEnabled(true);
     }
     isClick = true;
+    m_keysText->SetVisible(false);
     if (m_pieceKeys) m_pieceKeys->Clear();
 }
 

@@ -92,6 +92,7 @@ private:
     std::unique_ptr<ButtonFocus> m_pieceKeys;
     std::unique_ptr<ButtonFocus> m_keys;
     engine::Node* m_tray = nullptr;
+    engine::Label* m_keysText = nullptr;  // how to play by keys, until the picture is whole
 };
 
 }  // namespace reel
