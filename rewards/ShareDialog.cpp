@@ -124,7 +124,8 @@ ShareDialog::ShareDialog() : DialogBase("ShareDialog") {
     BottomGoLocalPos = BottomPart->Position();
 
     // A tap on the backdrop slides the close button and the button bar away (and back).
-    auto* bg = PanelImage()->Add<Button>("BtBg", Vec2{720, 1280});
+    // Twice the canvas, so the press look's small shrink never pulls the canvas edge out.
+    auto* bg = PanelImage()->Add<Button>("BtBg", Vec2{1440, 2560});
     bg->SetOnClick([this] { OnClickBg(); });
 
     TipImage = card.Add<Panel>("TipImage", Vec2{620, 120}, Color::Rgb(0x121A30, 0.94f), 24);
