@@ -34,8 +34,8 @@ using namespace engine;
 ChallengeMainManager* ChallengeMainManager::instance = nullptr;
 
 namespace {
-constexpr float kRowY = 508;
-constexpr Vec2 kBoxSize{190, 64};
+constexpr float kRowY = 521;
+constexpr Vec2 kBoxSize{190, 56};
 constexpr Vec2 kHeartPlace{-240, kRowY};
 constexpr Vec2 kTimePlace{-20, kRowY};
 constexpr Vec2 kScorePlace{215, kRowY};
@@ -81,7 +81,11 @@ ChallengeMainManager::ChallengeMainManager() : Node("Challenge") {
 
     m_showImagePanel = Add<ShowImagePanel>();
     m_showImagePanel->SetOrder(30);
-    m_questionBoard = Add<QuestionBoard>(m_showImagePanel);
+    // The question sits a little lower than in level play, under the round's counters.
+    auto* questionPart = Add<Node>("QuestionPart");
+    questionPart->SetPosition({0, -40});
+    questionPart->SetOrder(1);
+    m_questionBoard = questionPart->Add<QuestionBoard>(m_showImagePanel);
     m_answerBoard = Add<AnswerBoard>();
     m_answerBoard->SetPosition({-40, -542});
     m_answerBoard->SetOrder(2);
@@ -502,7 +506,9 @@ void ChallengeMainManager::OnScoreEvent(int, const EventArgs&) {
 bool ChallengeMainManager::OnKey(SDL_Keycode key) {
     if (!m_started) return false;
     if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
-        if (BtBack->Interactable()) OnClickBack();
+        // The back key closes the enlarged picture first, then ends the round.
+        if (m_showImagePanel->Visible()) m_showImagePanel->OnClickCloseButton();
+        else if (BtBack->Interactable()) OnClickBack();
         return true;
     }
     if (m_showImagePanel->Visible()) return false;

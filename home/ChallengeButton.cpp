@@ -16,7 +16,7 @@ namespace reel {
 using namespace engine;
 
 namespace {
-constexpr Vec2 kIcon{104, 104};
+constexpr Vec2 kIcon{84, 84};
 
 bool ChallengeOn() {
     const ChallengeManager* cm = ChallengeManager::instance;
@@ -26,19 +26,19 @@ bool ChallengeOn() {
 
 ChallengeButton::ChallengeButton(StartManager& home, Vec2 position) : Node("ChallengeButton") {
     SetPosition(position);
-    SetSize({170, 150});
+    SetSize({180, 130});
     m_button = Add<Button>("BtChallenge", kIcon);
-    m_button->SetPosition({0, 18});
+    m_button->SetPosition({0, 22});
     auto* face = m_button->Add<Panel>("Face", kIcon, look::kGold, kIcon.x * 0.5f);
     face->SetGradient(Color::Rgb(0xFFE27A), Color::Rgb(0xF2A93B));
     face->SetBorder(Color::White(), 4);
     face->SetShadow(Panel::Shadow{look::kShadow, 10, {0, -5}});
-    m_button->Add<Label>("Icon", "🏆", look::Text(56))->SetSize({80, 80});
-    TextStyle name = look::Text(28, Color::White(), FontWeight::Black);
+    m_button->Add<Label>("Icon", "🏆", look::Text(46))->SetSize({70, 70});
+    TextStyle name = look::Text(24, Color::White(), FontWeight::Black);
     name.shadow = look::kShadow;
     auto* label = Add<Label>("TextChallenge", TextByKey("ce_title"), name);
-    label->SetSize({170, 40});
-    label->SetPosition({0, -56});
+    label->SetSize({180, 34});
+    label->SetPosition({0, -37});
     label->SetBestFit(18);
     m_button->SetOnClick([this] { OnClickBtChallenge(); });
     m_dialog = home.Add<ChallengeDialog>();
