@@ -48,6 +48,15 @@ TEST_F(SdkShareTest, SharesOpenTheLinkAndFailuresReportFalse) {
     EXPECT_EQ(hub.GetAlbumPath(), (m_data / "Pictures").string());
 }
 
+TEST_F(SdkShareTest, ConfiguredPagesAreReadOnceTheCloudIsUpAndKept) {
+    SdkManager hub;
+    hub.InitSdk({{"WEB_CFG_SHARE", RemoteValue(std::string(R"({"1": "pages/one.html"})"))}});
+    ASSERT_TRUE(PumpUntil([&] { return hub.RemoteConfigInitialized(); }));
+    EXPECT_EQ(hub.WebCfgShare(), R"({"1": "pages/one.html"})") << "the start-up fills the cache";
+    EXPECT_EQ(hub.GetShareLink("1"), "https://share.example/pages/one.html");
+    EXPECT_EQ(hub.GetShareLink("5"), "https://share.example/reel/5.html");
+}
+
 TEST_F(SdkShareTest, NoWebHostGivesNoLink) {
     json config = FullConfig();
     config["WebHost"] = "";
