@@ -22,6 +22,7 @@
 #include "gameui/TipsDialog.h"
 #include "gameui/TipsFloatDialog.h"
 #include "gameui/UiLook.h"
+#include "home/ChallengeButton.h"
 #include "home/CloudLoginButton.h"
 #include "gameui/GameHead.h"
 #include "level/LevelPosition.h"
@@ -200,6 +201,8 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
         if (m_focus) m_focus->Clear();  // the dialog's own ring takes over
         m_dialogSetting->Show();
     });
+    // The daily challenge, across from the login.
+    m_challengeButton = HomePart->Add<ChallengeButton>(*this, Vec2{270, -515});
 }
 
 StartManager::~StartManager() {
@@ -286,8 +289,11 @@ void StartManager::ShowUI() {
     BtInfiniteMode->SetVisible(LanguageInfiniteEnabled());
     HomePart->SetVisible(true);
     m_gameHead->Show();
+    m_challengeButton->Refresh();
     EnumEventSystem::SendEvent(TaskEvent::TaskIconInit, 0);
     LogDebug("StartManager", "start-up 3: home panel shown with music and banner");
+    // Back from a round the lobby comes first, and nothing else opens on this visit.
+    if (m_challengeButton->ReopenAfterRound()) return;
     ShowDialyReward();
 }
 

@@ -29,6 +29,7 @@ class RewardDialog;
 class RewardVideoDialog;
 class ShopDialog;
 class DialyRewardDialog;
+class ChallengeButton;
 class TaskDialog;
 class TaskIcon;
 
@@ -68,6 +69,7 @@ public:
     TaskDialog* m_dialogTask;
     DialyRewardDialog* m_dialogDialyReward;
     SettingDialog* m_dialogSetting;
+    ChallengeButton* m_challengeButton;
 
 private:
     void Init();
