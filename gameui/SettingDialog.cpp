@@ -106,7 +106,8 @@ SettingDialog::SettingDialog(SettingPlace place, Hooks hooks)
                              [this] { OnClickBtQuit(); });
     m_btQuitGame = AddDialogButton(card, "BtQuitGame", "🚪 " + TextByKey("set_9"), ButtonLook::Coral, kWideButton,
                                    {0, 0}, [this] { OnClickBtQuitGame(); });
-    m_textKeys = AddDialogText(card, "TextKeys", TextByKey("set_17"), {kCardWidth - 60, kKeysHeight - 10}, {0, 0}, 24,
+    const char* keys = m_place == SettingPlace::Level ? "set_17" : m_place == SettingPlace::Infinite ? "set_18" : "set_19";
+    m_textKeys = AddDialogText(card, "TextKeys", TextByKey(keys), {kCardWidth - 60, kKeysHeight - 10}, {0, 0}, 24,
                                FontWeight::Regular);
     m_textKeys->SetWrap(true);
 
