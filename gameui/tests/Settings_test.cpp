@@ -83,6 +83,25 @@ TEST(QuestionReportFile, EachReportIsOneLineWithItsFieldsAndEarlierOnesStay) {
     fs::remove_all(dir);
 }
 
+// What the audio output was asked to do.
+struct Heard {
+    std::vector<std::string> sounds;
+    bool musicPlaying = false;
+};
+
+class Recorder : public AudioOutput {
+public:
+    explicit Recorder(Heard& heard) : m_heard(heard) {}
+    bool Available() const override { return true; }
+    void PlayMusic(const fs::path&) override { m_heard.musicPlaying = true; }
+    void StopMusic() override { m_heard.musicPlaying = false; }
+    bool MusicPlaying() const override { return m_heard.musicPlaying; }
+    void PlaySound(const fs::path& clip) override { m_heard.sounds.push_back(clip.string()); }
+
+private:
+    Heard& m_heard;
+};
+
 // A scene holding one settings dialog, as the screen of `place` holds it.
 class SettingsDialogTest : public ::testing::TestWithParam<SettingPlace> {
 protected:
@@ -106,7 +125,12 @@ protected:
         SdkManager::Instance().InitSdk();
         DataManager::Create("file://" + (m_dir / "no-content").string());
         LanguageManager::Create();
-        AudioManager::Create();
+        // The effects and music go to a recorder, so a test can tell what was heard.
+        AudioClips clips;
+        clips.BgClip = {"bg_1.wav", "bg_2.wav"};
+        clips.CeBgClip = {"ce_1.wav", "ce_2.wav"};
+        for (std::size_t i = 0; i < clips.Effects.size(); ++i) clips.Effects[i] = "effect" + std::to_string(i) + ".wav";
+        m_engine->Scenes().AddPersistent<AudioManager>(std::move(clips), std::make_unique<Recorder>(m_heard));
         m_engine->Scenes().Register("Start", [this, place] {
             auto root = std::make_unique<engine::Node>("Start");
             SettingDialog::Hooks hooks;
@@ -144,6 +168,7 @@ protected:
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<engine::AutomationDriver> m_driver;
     int m_quits = 0, m_themes = 0, m_reports = 0;
+    Heard m_heard;
 };
 
 struct FocusCase {
@@ -212,9 +237,24 @@ TEST_F(SettingsDialogTest, SwitchesFlipTheirStoredKeysAndSayTheirStateInWords) {
         EXPECT_NE(Node(s.button + "/" + (start ? s.off : s.on))["text"].get<std::string>().find(start ? "Off" : "On"),
                   std::string::npos);
     }
-    // Music off is heard at once: the music stops.
-    EXPECT_EQ(AudioManager::instance->GetMusicStatus(), false);
     EXPECT_EQ(Pref("MusicStatus", 1), 0);
+}
+
+TEST_F(SettingsDialogTest, SwitchesAreHeardAtOnceAndSoundOffMakesNoClick) {
+    Open(SettingPlace::Home);
+    Run("wait 0.2");
+    ASSERT_TRUE(m_heard.musicPlaying);
+    const std::string click = AudioManager::instance->EffectClip(AudioEffect::Click).string();
+    Run("tap Start/SettingDialog/BackImage/BtMusic");
+    EXPECT_FALSE(m_heard.musicPlaying) << "music off stops the track at once";
+    Run("tap Start/SettingDialog/BackImage/BtMusic");
+    EXPECT_TRUE(m_heard.musicPlaying) << "and on plays again";
+
+    m_heard.sounds.clear();
+    Run("tap Start/SettingDialog/BackImage/BtSound");
+    EXPECT_TRUE(m_heard.sounds.empty()) << "switching sound off is silent";
+    Run("tap Start/SettingDialog/BackImage/BtSound");
+    EXPECT_EQ(m_heard.sounds, std::vector<std::string>{click}) << "switching it on clicks";
 }
 
 TEST_F(SettingsDialogTest, HomeOffersRatingAndFeedbackThroughTheHost) {
