@@ -32,7 +32,7 @@ ReportDialog::ReportDialog() : DialogBase("ReportDialog") {
                         {440, 92}, {0, 90 - 112 * static_cast<float>(i)}, [this, i] { OnClickBtReason(i); });
     m_thanks = card.Add<Node>("Thanks");
     AddDialogText(*m_thanks, "ImgIcon", "🙏", {140, 120}, {0, 120}, 84)->SetBestFit(0);
-    m_thanksText = AddDialogText(*m_thanks, "TipsText", TextByKey("report_6"), {500, 150}, {0, -30}, 34);
+    AddDialogText(*m_thanks, "TipsText", TextByKey("report_6"), {500, 150}, {0, -30}, 34);
     AddDialogButton(*m_thanks, "BtOk", TextByKey("reward_2"), ButtonLook::Mint, {260, 92}, {0, -220}, [this] { OnClickBtClose(); });
     m_thanks->SetVisible(false);
 }

@@ -30,7 +30,6 @@ public:
 private:
     engine::Node* m_reasons;
     engine::Node* m_thanks;
-    engine::Label* m_thanksText;
     int m_questionId = 0;
 };
 
