@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/base/Log.h"
 #include "engine/net/WebClient.h"
@@ -13,7 +14,10 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/TweenManager.h"
+#include "services/AppUpdate.h"
+#include "services/DeepLink.h"
 #include "services/SdkBridge.h"
+#include "services/VersionNumber.h"
 #include "services/ServerServices.h"
 
 namespace reel {
@@ -72,29 +76,6 @@ std::string AnalyticsText(const AnalyticsValue& value) {
             }
         },
         value);
-}
-
-std::string UrlDecode(std::string_view text) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 // --- Life of the hub ---
@@ -174,8 +155,7 @@ void SdkManager::InitSdk(RemoteConfigDefaults defaultRemoteCfg) {
     CreateBridge();
     engine::LogDebug(kInitTag, "bridge object SdkBridge created");
 
-    m_state.updFileList.clear();
-    m_state.retryIndex = 0;
+    m_state.resUpdate.Clear();
     m_state.updPath = engine.CacheDir();
     std::error_code ec;
     std::filesystem::create_directories(m_state.updPath, ec);
@@ -309,7 +289,7 @@ void SdkManager::Destroy() {
         m_services.auth->ClearHandlers();
         m_services.messaging->ClearHandlers();
     }
-    m_state.updFileList.clear();
+    m_state.resUpdate.Clear();
 }
 
 // --- Cloud handlers ---
@@ -344,28 +324,10 @@ void SdkManager::OnTokenReceived(const std::string& token) {
 void SdkManager::OnDynamicLink(const std::string& url) {
     constexpr const char* tag = "SdkManager OnDynamicLink";
     engine::LogInfo(tag, "Received dynamic link " + url);
-    const auto queryStart = url.find('?');
-    if (queryStart == std::string::npos) return;
-    std::string query = url.substr(queryStart + 1);
-    if (const auto hash = query.find('#'); hash != std::string::npos) query.erase(hash);
-    if (query.empty()) return;
-    const auto at = query.find("referrer=");
-    if (at == std::string::npos) return;
-    std::string params = query.substr(at + 9);
-    if (params.empty()) return;
-    params = UrlDecode(params);
-    engine::LogInfo(tag, "paramStr=" + params);
-    AnalyticsParams fields;
-    std::size_t start = 0;
-    while (start <= params.size()) {
-        const auto end = std::min(params.find('&', start), params.size());
-        const std::string piece = params.substr(start, end - start);
-        const auto eq = piece.find('=');
-        // A piece without "=" names a parameter with no value; a repeated name keeps the last.
-        if (!piece.empty()) fields[piece.substr(0, eq)] = eq == std::string::npos ? std::string() : piece.substr(eq + 1);
-        start = end + 1;
-    }
-    LogEvent("custom:fb:dylink", fields);
+    const std::optional<LinkReferrer> referrer = ParseReferrer(url);
+    if (!referrer) return;
+    engine::LogInfo(tag, "paramStr=" + referrer->paramStr);
+    LogEvent("custom:fb:dylink", referrer->fields);
 }
 
 void SdkManager::AuthStateChanged(const std::optional<CloudUser>& user) {
@@ -652,6 +614,38 @@ bool SdkManager::GetRemoteConfigBooleanValue(const std::string& key) const {
     const bool value = m_services.remoteConfig->GetBool(key);
     engine::LogDebug("SdkManager GetRemoteConfigBooleanValue", key + " = " + (value ? "true" : "false"));
     return value;
+}
+
+int SdkManager::AppUpdateStatus() {
+    if (!m_state.isCloudInited || !engine::Engine::HasInstance()) return 0;
+    auto& engine = engine::Engine::Instance();
+    const std::tm day = engine::ToLocal(engine.Clock().Now());
+    char today[32];
+    std::snprintf(today, sizeof today, "%04d%02d%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+    const AppUpdateNotice notice =
+        AppUpdateStatusOf(GetRemoteConfigStringValue("APP_CFG_UPDATE"), m_appInfo.version, today, engine.Store());
+    return static_cast<int>(notice);
+}
+
+std::optional<std::int64_t> SdkManager::GetVersionNum(const std::string& resVer, bool useShort) {
+    return VersionNumber(resVer, useShort);
+}
+
+void SdkManager::ResUpdateStatus() {
+    if (!m_state.isCloudInited || !engine::Engine::HasInstance()) return;
+    m_state.resUpdate.ResUpdateStatus(GetRemoteConfigStringValue("APP_CFG_RES_UPD"), m_state.updPath,
+                                      engine::Engine::Instance().Store());
+}
+
+void SdkManager::ResUpdateStart() {
+    if (!engine::Engine::HasInstance()) return;
+    m_state.resUpdate.ResUpdateStart(m_services.files.get(), engine::Engine::Instance().Store());
+}
+
+void SdkManager::CancelOperation() { m_state.resUpdate.CancelOperation(); }
+
+void SdkManager::SetLaunchLink(const std::string& url) {
+    if (m_services.deepLinks) m_services.deepLinks->OpenedWith(url);
 }
 
 void SdkManager::SavePlayerData(const std::string& key, const PlayerDataValue& value) {
