@@ -16,10 +16,12 @@
 #include "gameui/DialogWidgets.h"
 #include "gameui/LoadingDialog.h"
 #include "gameui/QuitDialog.h"
+#include "gameui/SpreadButton.h"
 #include "gameui/TestDialog.h"
 #include "gameui/TipsDialog.h"
 #include "gameui/TipsFloatDialog.h"
 #include "gameui/UiLook.h"
+#include "gameui/UpdateDialog.h"
 #include "home/CloudLoginButton.h"
 #include "gameui/GameHead.h"
 #include "level/LevelPosition.h"
@@ -179,6 +181,9 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
         Add<DialyRewardDialog>(DialyRewardConfig::Load(Engine::Instance().AssetsDir() / "config" / "signin.json"));
     // Cloud saves: the login, across from the developer tools.
     HomePart->Add<CloudLoginButton>(*this, Vec2{-270, -515});
+    // Cross-promotion, beside the play button; the update notice over everything.
+    HomePart->Add<SpreadButton>(*this, Vec2{-292, -280});
+    m_dialogUpdate = Add<UpdateDialog>();
 }
 
 StartManager::~StartManager() {
@@ -268,7 +273,10 @@ void StartManager::ShowUI() {
     EnumEventSystem::SendEvent(TaskEvent::TaskIconInit, 0);
     LogDebug("StartManager", "start-up 3: home panel shown with music and banner");
     ShowDialyReward();
+    CheckUpdate();
 }
+
+void StartManager::CheckUpdate() { m_dialogUpdate->ShowForStatus(SdkManager::Instance().AppUpdateStatus()); }
 
 void StartManager::ShowDialyReward() {
     DataManager* dm = DataManager::instance;

@@ -26,6 +26,7 @@ class ShopDialog;
 class DialyRewardDialog;
 class TaskDialog;
 class TaskIcon;
+class UpdateDialog;
 
 // The "Start" scene: the front door of the game. The first visit in a run plays a
 // short loading animation; then the home panel with the level and the play button.
@@ -62,6 +63,7 @@ public:
     RewardDialog* m_dialogReward;
     TaskDialog* m_dialogTask;
     DialyRewardDialog* m_dialogDialyReward;
+    UpdateDialog* m_dialogUpdate;
 
 private:
     void Init();
@@ -70,6 +72,8 @@ private:
     void SetLevelText();
     // The sign-in calendar after 0.25 s when today's claim is open, else the task list check.
     void ShowDialyReward();
+    // The app-update notice after the panel shows (not on a return from challenge play).
+    void CheckUpdate();
 
     LaunchOptions m_options;
     bool m_started = false;
