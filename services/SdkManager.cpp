@@ -55,6 +55,24 @@ std::string SystemLanguageName() {
     return code.empty() ? "Unknown" : code;
 }
 
+// Text from outside (a pushed message) as one bounded log line: control characters
+// are written as escapes, so a message cannot forge lines of its own.
+std::string LogSafe(std::string_view text) {
+    constexpr std::size_t kMaxLogged = 1000;
+    std::string out;
+    for (const char c : text.substr(0, kMaxLogged)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n') out += "\\n";
+        else if (u < 0x20 || u == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", u);
+            out += buf;
+        } else out += c;
+    }
+    if (text.size() > kMaxLogged) out += "...";
+    return out;
+}
+
 std::string HostName() {
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "unknown";
@@ -297,13 +315,13 @@ void SdkManager::Destroy() {
 void SdkManager::OnMessageReceived(const PushMessage& message) {
     constexpr const char* tag = "SdkManager OnMessageReceived";
     if (message.hasNotification) {
-        engine::LogInfo(tag, "title: " + message.title);
-        engine::LogInfo(tag, "body: " + message.body);
-        if (!message.channelId.empty()) engine::LogInfo(tag, "android channel_id: " + message.channelId);
+        engine::LogInfo(tag, "title: " + LogSafe(message.title));
+        engine::LogInfo(tag, "body: " + LogSafe(message.body));
+        if (!message.channelId.empty()) engine::LogInfo(tag, "android channel_id: " + LogSafe(message.channelId));
     }
-    if (!message.from.empty()) engine::LogInfo(tag, "from: " + message.from);
-    if (!message.link.empty()) engine::LogInfo(tag, "link: " + message.link);
-    for (const auto& [key, value] : message.data) engine::LogInfo(tag, "data: " + key + ": " + value);
+    if (!message.from.empty()) engine::LogInfo(tag, "from: " + LogSafe(message.from));
+    if (!message.link.empty()) engine::LogInfo(tag, "link: " + LogSafe(message.link));
+    for (const auto& [key, value] : message.data) engine::LogInfo(tag, "data: " + LogSafe(key) + ": " + LogSafe(value));
 }
 
 void SdkManager::OnTokenReceived(const std::string& token) {

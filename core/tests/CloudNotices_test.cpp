@@ -95,7 +95,7 @@ TEST_F(CloudNoticesTest, APushedMessageIsFetchedWhileRunningAndTheTokenIsRegiste
     // The operator queues a message for this device's cloud user.
     const json message = {{"notification", {{"title", "New films"}, {"body", "Ten new pictures are in."}}},
                           {"link", "reelquiz://open?referrer=utm_source%3Dpush"},
-                          {"data", {{"chapter", "12"}, {"count", 3}}}};
+                          {"data", {{"chapter", "12"}, {"count", 3}, {"note", "a\n2026-12-24 10:00:00.000 E [Forged] line"}}}};
     const std::string command = std::string(REEL_SERVER_BINARY) + " --data-dir '" + (m_root / "server").string() +
                                 "' --push '" + sdk.Uid() + "' --message '" + message.dump() + "' 2>/dev/null";
     const int status = std::system(command.c_str());
@@ -107,6 +107,11 @@ TEST_F(CloudNoticesTest, APushedMessageIsFetchedWhileRunningAndTheTokenIsRegiste
     EXPECT_TRUE(Logged("SdkManager OnMessageReceived", "link: reelquiz://open?referrer=utm_source%3Dpush"));
     EXPECT_TRUE(Logged("SdkManager OnMessageReceived", "data: chapter: 12"));
     EXPECT_TRUE(Logged("SdkManager OnMessageReceived", "data: count: 3"));
+    EXPECT_TRUE(Logged("SdkManager OnMessageReceived", "data: note: a\\n2026-12-24")) << "one line, the break escaped";
+    {
+        std::ifstream log(m_data / "reelquiz.log");
+        for (std::string line; std::getline(log, line);) EXPECT_NE(line.rfind("2026-12-24 10:00:00.000", 0), 0u) << line;
+    }
     // Handed out once: later polls bring nothing more.
     RunSeconds(3 * ServerPushMessaging::kPollSeconds);
     ASSERT_TRUE(PumpUntil([&] { return m_engine->Web().InFlight() == 0; }));
