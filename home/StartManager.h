@@ -24,6 +24,7 @@ class RewardDialog;
 class RewardVideoDialog;
 class ShopDialog;
 class DialyRewardDialog;
+class ChallengeButton;
 class TaskDialog;
 class TaskIcon;
 class UpdateDialog;
@@ -64,6 +65,7 @@ public:
     TaskDialog* m_dialogTask;
     DialyRewardDialog* m_dialogDialyReward;
     UpdateDialog* m_dialogUpdate;
+    ChallengeButton* m_challengeButton;
 
 private:
     void Init();
