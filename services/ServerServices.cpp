@@ -402,9 +402,13 @@ void ServerPushMessaging::Poll() {
             if (life.expired()) return;
             m_busy = false;
             if (!reply.ok) {
-                engine::LogWarning(kTag, "push messages not fetched: " + reply.error);
+                // Once per outage: the next polls would only repeat it.
+                if (!m_pollFailing) engine::LogWarning(kTag, "push messages not fetched: " + reply.error);
+                m_pollFailing = true;
                 return;
             }
+            if (m_pollFailing) engine::LogInfo(kTag, "push messages reach the game again");
+            m_pollFailing = false;
             const json& messages = reply.body.is_object() ? reply.body.value("messages", json::array()) : json::array();
             if (!messages.is_array()) return;
             for (const json& m : messages) {

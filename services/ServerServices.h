@@ -187,6 +187,7 @@ private:
     std::string m_registered;  // the token the server holds
     double m_untilPoll = 0;
     bool m_busy = false;
+    bool m_pollFailing = false;
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };
 
