@@ -26,6 +26,7 @@ class ShopDialog;
 class DialyRewardDialog;
 class TaskDialog;
 class TaskIcon;
+class ProfileChip;
 
 // The "Start" scene: the front door of the game. The first visit in a run plays a
 // short loading animation; then the home panel with the level and the play button.
@@ -89,6 +90,7 @@ private:
     engine::Button* TestButton;
     GameHead* m_gameHead;
     TaskIcon* m_taskIcon;
+    ProfileChip* m_profileChip;
 };
 
 }  // namespace reel

@@ -31,6 +31,8 @@
 #include "level/RightDiamond.h"
 #include "level/ShowImagePanel.h"
 #include "level/TimeCount.h"
+#include "rewards/CollectButton.h"
+#include "rewards/CollectDialog.h"
 #include "rewards/OnlineGiftButton.h"
 #include "rewards/OnlineManager.h"
 #include "services/SdkManager.h"
@@ -86,6 +88,10 @@ MainManager::MainManager() : Node("Main") {
     m_taskIcon->SetOrder(3);
     m_dialogTask = Add<TaskDialog>(true);
     m_dialogTask->SetOrder(54);
+    // The picture collection, under the task button; the countdown holds while it is open.
+    auto* collect = Add<CollectButton>(Vec2{-300, 318}, *this);
+    collect->SetOrder(3);
+    collect->Dialog()->SetOrder(54);
     m_networkPanel = Add<NetworkPanel>();
     m_networkPanel->SetOrder(60);
     // Offline, a picture that is not cached yet asks the player to reconnect.
