@@ -52,7 +52,7 @@ void AchievementItem::InitWithData(int id, int currentId, int score) {
     const bool reached = currentId >= id;
     // Reached or not is told by the mark and the numbers, not by the colour alone.
     m_icon->SetOpacity(reached ? 1.0f : 0.45f);
-    m_mark->SetText(reached ? "✓" : "🔒");
+    m_mark->SetText(reached ? "✅" : "🔒");
     m_mark->SetColor(reached ? look::kMint : Color::White());
     m_back->SetColor(reached ? Color::Rgb(0x1B2F5A) : look::kNavyBottom);
     if (reached) {

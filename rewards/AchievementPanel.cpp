@@ -52,11 +52,11 @@ AchievementPanel::AchievementPanel() : DialogBase("AchievementPanel") {
     m_barFill = track->Add<Panel>("BarFill", kBar, look::kMintBottom, 12);
     m_barFill->Fill().mode = FillMode::Horizontal;
     m_scoreText = AddDialogText(card, "ScoreText", "", {400, 44}, {0, -115}, 30);
-    m_btShare = AddDialogButton(card, "BtShare", TextByKey("achivement_11"), ButtonLook::Gold, {280, 96}, {0, -200},
+    m_btShare = AddDialogButton(card, "BtShare", TextByKey("achivement_11"), ButtonLook::Gold, {360, 96}, {0, -200},
                                 [this] { OnClickBtShare(); });
     m_diamondIcon = m_btShare->Add<Label>("DiamondIcon", "💎", look::Text(40));
     m_diamondIcon->SetSize({50, 50});
-    m_diamondIcon->SetPosition({-150, 0});
+    m_diamondIcon->SetPosition({-196, 0});
     m_status = AddDialogText(card, "StatusText", "", {500, 50}, {0, -272}, 26);
     AddDialogCloseButton(card, CloseButtonPosition(kCard), [this] { OnClickBtClose(); });
     m_goldFly = Add<GoldFly>();
@@ -79,7 +79,7 @@ void AchievementPanel::InitWithData(int id) {
     m_status->SetText("");
     m_icon->SetText(AchievementEmoji(id));
     m_icon->SetOpacity(reached ? 1.0f : 0.45f);
-    m_mark->SetText(reached ? "✓" : "🔒");
+    m_mark->SetText(reached ? "✅" : "🔒");
     m_frontFrame->SetVisible(reached);
     if (!reached) {
         m_title->SetText(TextById(80));

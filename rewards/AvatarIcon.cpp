@@ -28,7 +28,7 @@ AvatarIcon::AvatarIcon(std::string name) : Button(std::move(name), kSize) {
     m_avatarImage->SetPosition({0, 12});
     m_dkImage = Add<Panel>("DkImage", Vec2{104, 104}, Color::Rgb(0x05080F, 0.45f), 52);
     m_dkImage->SetPosition({0, 12});
-    m_selectedImage = Add<Label>("SelectedImage", "✓", look::Text(30, look::kInk, FontWeight::Black));
+    m_selectedImage = Add<Label>("SelectedImage", "✅", look::Text(30, look::kInk, FontWeight::Black));
     m_selectedImage->SetSize({40, 40});
     m_selectedImage->SetPosition({42, 52});
     m_lockPart = Add<Label>("LockPart", "🔒", look::Text(34));

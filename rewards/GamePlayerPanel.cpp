@@ -16,7 +16,6 @@
 #include "engine/ui/Panel.h"
 #include "gameui/DialogWidgets.h"
 #include "gameui/GameHead.h"
-#include "gameui/TipsFloatDialog.h"
 #include "gameui/UiLook.h"
 #include "rewards/AvatarIcon.h"
 #include "services/SdkManager.h"
@@ -28,7 +27,8 @@ using namespace engine;
 namespace {
 constexpr const char* kTag = "GamePlayerPanel";
 constexpr Vec2 kCard{660, 1100};
-constexpr std::array<const char*, 6> kDiceFaces = {"⚀", "⚁", "⚂", "⚃", "⚄", "⚅"};
+// The dice shows the number it rolled beside its picture.
+constexpr std::array<const char*, 6> kDiceFaces = {"🎲1", "🎲2", "🎲3", "🎲4", "🎲5", "🎲6"};
 
 std::string WithNumber(std::string text, int n) {
     const auto x = text.find(" X");
@@ -76,16 +76,15 @@ GamePlayerPanel::GamePlayerPanel() : DialogBase("GamePlayerPanel") {
     m_nameField->SetOnSubmit([this](const std::string&) { OnClickConfirm(); });
     auto* dice = AddDialogButton(card, "BtRandomName", "", ButtonLook::Gold, {100, 84}, {230, 380},
                                  [this] { OnClickRandomName(); });
-    m_randomImage = dice->Add<Label>("RandomIamge", kDiceFaces[0], look::Text(54, look::kInk, FontWeight::Black));
-    m_randomImage->SetSize({90, 80});
+    m_randomImage = dice->Add<Label>("RandomIamge", kDiceFaces[0], look::Text(40, look::kInk, FontWeight::Black));
+    m_randomImage->SetSize({92, 70});
+    m_randomImage->SetBestFit(20);
     m_status = AddDialogText(card, "StatusText", "", {600, 56}, {0, 305}, 26);
     AddDialogText(card, "AvatarTitle", TextById(78), {560, 44}, {0, 250}, 30);
     m_grid = card.Add<Node>("AvatarGrid");
     AddDialogButton(card, "BtConfirm", TextById(79), ButtonLook::Mint, {300, 96}, {0, -478},
                     [this] { OnClickConfirm(); });
     AddDialogCloseButton(card, CloseButtonPosition(kCard), [this] { OnClickBtClose(); });
-    m_tips = Add<TipsFloatDialog>();
-    m_tips->SetOrder(8);
     SetVisible(false);
 }
 
@@ -136,10 +135,7 @@ void GamePlayerPanel::OnAvatar(int, const EventArgs& args) {
     for (AvatarIcon* tile : avatarIcons) tile->SetSelect(tile->AvatorId() == n);
 }
 
-void GamePlayerPanel::Say(const std::string& message) {
-    m_status->SetText("⚠ " + message);
-    m_tips->FloatTip(message);
-}
+void GamePlayerPanel::Say(const std::string& message) { m_status->SetText("⚠ " + message); }
 
 void GamePlayerPanel::ProfileChanged(const std::string& oldNick) {
     if (OnProfileChanged) OnProfileChanged(oldNick);

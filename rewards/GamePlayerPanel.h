@@ -15,7 +15,6 @@ class Label;
 namespace reel {
 
 class AvatarIcon;
-class TipsFloatDialog;
 
 // The profile editor: the nickname typed in (or drawn with the dice) and the avatar
 // picked from the grid. Confirm keeps a valid name and an avatar the player may have
@@ -51,6 +50,7 @@ public:
 
 private:
     void OnAvatar(int key, const EventArgs& args);
+    // The reason a choice was refused, in words under the name field.
     void Say(const std::string& message);
     void ProfileChanged(const std::string& oldNick);
     void Close();
@@ -61,7 +61,6 @@ private:
     engine::Label* m_randomImage;
     engine::Node* m_grid;
     std::vector<AvatarIcon*> avatarIcons;
-    TipsFloatDialog* m_tips;
     int m_currentSelectId = 1;
     int randomIndex = 0;
     bool isBoyName = true;

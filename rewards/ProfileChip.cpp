@@ -24,7 +24,7 @@ ProfileChip::ProfileChip(Vec2 chipAt, Node& dialogLayer) : Node("ProfileChip") {
     m_button = Add<Button>("BtAvatarIcon", kChip);
     m_button->SetPosition(chipAt);
     m_button->SetOnClick([this] { OnClickBtAvatarIcon(); });
-    auto* face = m_button->Add<Panel>("Face", kChip, Color::Rgb(0x0D1424, 0.78f), 36);
+    auto* face = m_button->Add<engine::Panel>("Face", kChip, Color::Rgb(0x0D1424, 0.78f), 36);
     face->SetBorder(look::kGold, 2);
     auto* ring = m_button->Add<Ring>("AvatarRing", 64, 0, look::kGold);
     ring->Fill().mode = FillMode::Full;

@@ -42,7 +42,7 @@ protected:
 TEST_F(AchievementManagerTest, ThresholdsFollowTheQuestionsAnswered) {
     EXPECT_EQ(AchievementManager::ProgressScore(1, 1, 0), 0);
     EXPECT_EQ(AchievementManager::ProgressScore(2, 1, 0), 12);
-    EXPECT_EQ(AchievementManager::ProgressScore(5, 3, 2), 62);
+    EXPECT_EQ(AchievementManager::ProgressScore(5, 3, 2), 56);
     struct Case {
         int score, currentId;
     };

@@ -5,6 +5,7 @@
 #include "challenge/ChallengeManager.h"
 #include "challenge/ChallengeTypes.h"
 #include "core/AchievementManager.h"
+#include "engine/ui/InputField.h"
 #include "home/StartManager.h"
 #include "level/tests/LevelFixture.h"
 #include "rewards/AchievementDialog.h"
@@ -224,7 +225,7 @@ TEST_F(ProfileTest, AReachedAchievementSharesOnceForTwentyDiamonds) {
     EXPECT_EQ(Pref("Diamond"), 520);
 
     // A share that does not open pays nothing and can be tried again.
-    DataManager::instance->SetCurrentChapter(9);
+    DataManager::instance->SetCurrentChapter(10);  // 110 answered: achievement 2 reached
     Run(std::string("tap ") + kAchievements + "/AchievementPanel/BackImage/BtClose");
     Run("tap " + card + "/BtClose");
     Run("tap Start/HomePart/AchievementButton/BtAchievemet");
