@@ -2,6 +2,8 @@
 
 #include "core/DataManager.h"
 #include "engine/base/Log.h"
+#include "engine/host/Host.h"
+#include "engine/scene/Engine.h"
 #include "services/SdkManager.h"
 
 namespace reel {
@@ -19,8 +21,8 @@ bool OpenShareLink(const std::string& url) {
         engine::LogWarning("AchievementPanel", "no share address is configured");
         return false;
     }
-    engine::LogInfo("AchievementPanel", "share " + url);
-    return false;
+    // The link goes to the player's browser: nothing is posted on the player's behalf.
+    return engine::Engine::Instance().GetHost().OpenUrl(url);
 }
 
 }  // namespace reel

@@ -12,6 +12,7 @@
 #include "engine/base/Random.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/PointerInput.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "gameui/DialogWidgets.h"
@@ -126,6 +127,14 @@ void GamePlayerPanel::Show() {
     }
     SdkManager::Instance().LogEvent("login:click:profile");
     ShowPanelEvent();
+    // Typing goes straight to the name; Return confirms.
+    Engine::Instance().Input().SetFocus(m_nameField);
+}
+
+bool GamePlayerPanel::OnKey(SDL_Keycode key) {
+    // Tab leaves the name for the buttons, so that Return then presses the ringed one.
+    if (key == SDLK_TAB && Visible()) Engine::Instance().Input().SetFocus(nullptr);
+    return DialogBase::OnKey(key);
 }
 
 void GamePlayerPanel::OnAvatar(int, const EventArgs& args) {
@@ -212,6 +221,7 @@ void GamePlayerPanel::OnClickRandomName() {
 }
 
 void GamePlayerPanel::Close() {
+    if (Engine::Instance().Input().Focused() == m_nameField) Engine::Instance().Input().SetFocus(nullptr);
     if (OnClosed) OnClosed();
     Hide();
 }

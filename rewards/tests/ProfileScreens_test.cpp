@@ -10,6 +10,7 @@
 #include "level/tests/LevelFixture.h"
 #include "rewards/AchievementDialog.h"
 #include "rewards/AchievementPanel.h"
+#include "rewards/AchievementShare.h"
 #include "rewards/GamePlayerPanel.h"
 
 namespace reel {
@@ -116,9 +117,12 @@ TEST_F(ProfileTest, RefusedNamesSayWhyAndChangeNothing) {
     Run("wait 0.2");
     Run(std::string("expect ") + kPanel + " visible false");
     EXPECT_EQ(AchievementManager::Instance().GetCurrentNickName(), "Ann");
+    // The name field has the keyboard as the panel opens; Escape leaves without keeping.
     OpenProfile();
+    Run("type Zed");
     Run("key Escape");
     Run(std::string("expect ") + kPanel + " visible false");
+    EXPECT_EQ(AchievementManager::Instance().GetCurrentNickName(), "Ann");
 }
 
 TEST_F(ProfileTest, ARenameAndABoughtAvatarReachHomeAndTheRankings) {
@@ -193,17 +197,14 @@ TEST_F(ProfileTest, AReachedAchievementSharesOnceForTwentyDiamonds) {
     Run("wait 0.7");
     const std::string card = std::string(kAchievements) + "/BackImage";
     Run("expect " + card + "/AchievementLine1/AchievementItem1/ScoreText text 50");
-    Run("expect " + card + "/AchievementLine1/AchievementItem1/Mark text ✓");
+    Run("expect " + card + "/AchievementLine1/AchievementItem1/Mark text ✅");
     Run("expect " + card + "/AchievementLine1/AchievementItem2/ScoreText text 50/100");
     Run("expect " + card + "/AchievementLine1/AchievementItem2/Mark text 🔒");
     Run("expect " + card + "/AchievementLine1/AchievementItem3/ScoreText text 200");
 
-    std::vector<std::string> opened;
     AchievementPanel* panel = Find<AchievementDialog>("AchievementDialog")->Panel();
-    panel->OpenLink = [&opened](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    };
+    const std::string link = AchievementShareLink();
+    ASSERT_EQ(link.rfind("https://", 0), 0u) << link;
     const std::string share = std::string(kAchievements) + "/AchievementPanel/BackImage/BtShare";
     // Not reached yet: no share button.
     Run("tap " + card + "/AchievementLine1/AchievementItem2");
@@ -214,7 +215,8 @@ TEST_F(ProfileTest, AReachedAchievementSharesOnceForTwentyDiamonds) {
     Run("wait 0.7");
     Run("expect " + share + " visible true");
     Run("tap " + share);
-    ASSERT_EQ(opened.size(), 1u);
+    // Headless, the address is recorded rather than handed to a browser.
+    Run("expect-url " + link);
     EXPECT_EQ(Pref("Diamond"), 520);
     EXPECT_EQ(m_engine->Store().GetString("CurrentAmShareData"), "1,");
     Run("wait 1.2");  // the diamonds fly to the balance, then the panel closes
