@@ -20,7 +20,7 @@ AchievementButton::AchievementButton(Vec2 buttonAt, Node& dialogLayer) : Node("A
     m_button->SetOnClick([this] { OnClick(); });
     auto* face = m_button->Add<Ring>("Face", 116, 0, Color::Rgb(0x0D1424, 0.55f));
     face->Fill().mode = FillMode::Full;
-    m_button->Add<Label>("Icon", "🏆", look::Text(66))->SetSize({100, 100});
+    m_button->Add<Label>("Icon", "🎖️", look::Text(66))->SetSize({100, 100});
     auto* pill = m_button->Add<Panel>("LabelPill", Vec2{150, 40}, Color::Rgb(0x0D1424, 0.85f), 20);
     pill->SetPosition({0, -58});
     auto* text = pill->Add<Label>("Text", TextById(74), look::Text(24, Color::White(), FontWeight::Black));
