@@ -125,6 +125,27 @@ TEST_F(ProfileTest, RefusedNamesSayWhyAndChangeNothing) {
     EXPECT_EQ(AchievementManager::Instance().GetCurrentNickName(), "Ann");
 }
 
+TEST_F(ProfileTest, TheDiceAlternatesBoyAndGirlNamesAndNeverGivesARivalsName) {
+    Home();
+    OpenProfile();
+    const json names = json::parse(*engine::ReadFileText(m_dir / "assets" / "config" / "names_en.json"));
+    const auto in = [&names](const char* list, const std::string& name) {
+        const auto& l = names[list];
+        return std::find(l.begin(), l.end(), name) != l.end();
+    };
+    const ChallengeManager& challenge = *ChallengeManager::instance;
+    std::string lastFace;
+    for (int roll = 0; roll < 6; ++roll) {
+        Run(std::string("tap ") + kCard + "/BtRandomName");
+        const std::string face = Text(std::string(kCard) + "/BtRandomName/RandomIamge");
+        const std::string name = Text(std::string(kCard) + "/NameField");
+        EXPECT_NE(face, lastFace) << roll;
+        lastFace = face;
+        EXPECT_TRUE(in(roll % 2 == 0 ? "BoyNameList" : "GirlNameList", name)) << roll << " " << name;
+        EXPECT_TRUE(challenge.CheckNick(name)) << name << " is a rival's";
+    }
+}
+
 TEST_F(ProfileTest, ARenameAndABoughtAvatarReachHomeAndTheRankings) {
     Home();
     // The player already stands in today's ranking under the default name.
