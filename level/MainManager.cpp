@@ -90,8 +90,10 @@ MainManager::MainManager() : Node("Main") {
     m_dialogTask = Add<TaskDialog>(true);
     m_dialogTask->SetOrder(54);
     // The picture collection, under the task button; the countdown holds while it is open.
-    auto* collect = Add<CollectButton>(Vec2{-300, 318}, *this);
+    // A size smaller than on the home screen, so that it keeps clear of the picture.
+    auto* collect = Add<CollectButton>(Vec2{-308, 330}, *this);
     collect->SetOrder(3);
+    if (Node* button = collect->Find("BtCollect")) button->SetScale(0.8f);
     collect->Dialog()->SetOrder(54);
     m_networkPanel = Add<NetworkPanel>();
     m_networkPanel->SetOrder(60);
