@@ -172,8 +172,18 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     profile->OnProfileChanged = [](const std::string& oldNick) {
         if (ChallengeManager::instance) ChallengeManager::instance->ResetMinePlayer(oldNick);
     };
-    profile->OpenShop = [] {
-        if (ShopDialog::instance) ShopDialog::instance->Show();
+    // The player's own head in the challenge rankings opens the editor too, over the
+    // lobby; while it sits that high, the shop it may send the player to goes above it.
+    const int dialogOrder = profile->Order();
+    profile->OpenShop = [profile, dialogOrder] {
+        if (!ShopDialog::instance) return;
+        if (profile->Order() > dialogOrder) ShopDialog::instance->SetOrder(profile->Order() + 1);
+        ShopDialog::instance->Show();
+    };
+    profile->OnClosed = [chipClosed = profile->OnClosed, profile, dialogOrder] {
+        if (chipClosed) chipClosed();
+        profile->SetOrder(dialogOrder);
+        if (ShopDialog::instance) ShopDialog::instance->SetOrder(dialogOrder);
     };
 
     m_gameHead = Add<GameHead>();
@@ -218,10 +228,18 @@ void StartManager::OnCreated() {
 void StartManager::OnShown() {
     LogDebug("StartManager", "start-up 2: listening for the level catalogue");
     EnumEventSystem::RegisterEvent(EnumEvent::LevelAsset, OnEvent(this, &StartManager::OnLevelAssetLoaded));
+    EnumEventSystem::RegisterEvent(EnumEvent::ChallengeHead, OnEvent(this, &StartManager::OnClickChallengeHead));
+}
+
+void StartManager::OnClickChallengeHead(int, const EventArgs&) {
+    GamePlayerPanel* profile = m_profileChip->Panel();
+    if (!profile->Visible()) profile->SetOrder(profile->Order() + 1);
+    profile->Show();
 }
 
 void StartManager::OnHidden() {
     EnumEventSystem::UnRegisterEvent(EnumEvent::LevelAsset, OnEvent(this, &StartManager::OnLevelAssetLoaded));
+    EnumEventSystem::UnRegisterEvent(EnumEvent::ChallengeHead, OnEvent(this, &StartManager::OnClickChallengeHead));
 }
 
 void StartManager::OnFrame(double) {

@@ -44,6 +44,8 @@ public:
     void OnClickBtTest();
     void FloatTips(const std::string& content);
     void OnLevelAssetLoaded(int key, const EventArgs& param);
+    // The player's own head in the challenge rankings opens the profile editor.
+    void OnClickChallengeHead(int key, const EventArgs& param);
 
     void OnCreated() override;
     void OnShown() override;

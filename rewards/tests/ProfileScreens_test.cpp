@@ -188,6 +188,34 @@ TEST_F(ProfileTest, ARenameAndABoughtAvatarReachHomeAndTheRankings) {
     EXPECT_EQ(m_engine->Store().GetInt("CurrentAmAvatorID"), 4);
 }
 
+TEST_F(ProfileTest, TheOwnHeadInTheChallengeRankingsOpensTheProfile) {
+    Home();
+    m_engine->Store().SetInt("Diamond", 30);
+    Run("clock 2026-12-23T12:00:00");  // the first round is over: today's ranking is out
+    Run("tap Start/HomePart/ChallengeButton/BtChallenge");
+    Run("wait 1");
+    Run("tap Start/ChallengeDialog/BackImage/BtRank");
+    Run("wait 1");
+    const std::string mine = "Start/ChallengeDialog/ChallengeRankDialog/BackImage/MineBack/MineRankItem";
+    Run("tap " + mine + "/HeadButton");
+    Run("wait 0.7");
+    Run(std::string("expect ") + kPanel + " visible true");
+    // Over the lobby, and the shop over the editor when an avatar costs too much.
+    Run(std::string("tap ") + kCard + "/AvatarGrid/AvatarIcon4");
+    Confirm();
+    Run("wait 0.6");
+    Run("tap Start/ShopDialog/BackImage/BtClose");
+    Run("wait 0.2");
+    Run(std::string("tap ") + kCard + "/AvatarGrid/AvatarIcon1");
+    Run(std::string("tap ") + kCard + "/NameField");
+    Run("type _Two");
+    Confirm();
+    Run(std::string("expect ") + kPanel + " visible false");
+    // The rank list underneath follows at once, and so does the home chip.
+    Run("expect " + mine + "/TextNick text You_Two");
+    Run("expect Start/HomePart/ProfileChip/BtAvatarIcon/AvatarNameText text You_Two");
+}
+
 TEST_F(ProfileTest, AvatarsOutOfReachKeepTheOldOneAndThePanelOpen) {
     Home();
     m_engine->Store().SetInt("Diamond", 30);
