@@ -62,7 +62,7 @@ AchievementPanel::AchievementPanel() : DialogBase("AchievementPanel") {
     m_goldFly = Add<GoldFly>();
     m_goldFly->SetName("GoldFly");
     m_goldFly->SetOrder(10);
-    OpenLink = [](const std::string& url) { return OpenShareLink(url); };
+    ShareLink = [](const std::string& url, std::function<void(bool)> done) { ShareAchievementLink(url, std::move(done)); };
     SetVisible(false);
 }
 
@@ -72,6 +72,8 @@ void AchievementPanel::InitWithData(int id) {
     if (!a) return;
     m_id = id;
     m_flying = false;
+    m_sharing = false;
+    ++m_attempt;
     const int score = am.GetCurrentScore();
     const int currentId = am.GetCurrentID(score);
     const bool reached = currentId >= id;
@@ -103,19 +105,30 @@ void AchievementPanel::InitWithData(int id) {
 }
 
 void AchievementPanel::OnClickBtShare() {
-    if (m_flying) return;
+    if (m_flying || m_sharing) return;
     PlayClick();
-    AchievementManager& am = AchievementManager::Instance();
-    if (am.IsShared(m_id)) return;
+    if (AchievementManager::Instance().IsShared(m_id)) return;
     SdkManager::Instance().LogEvent("achievement:click:share", "id", m_id);
-    const std::string url = AchievementShareLink();
-    if (!OpenLink || !OpenLink(url)) {
+    if (!ShareLink) return;
+    m_sharing = true;
+    m_status->SetText("");
+    const int id = m_id;
+    const int attempt = m_attempt;
+    ShareLink(AchievementShareLink(), [this, life = LifeToken(), id, attempt](bool ok) {
+        if (life.expired() || attempt != m_attempt) return;
+        OnShareDone(id, ok);
+    });
+}
+
+void AchievementPanel::OnShareDone(int id, bool ok) {
+    m_sharing = false;
+    if (!ok) {
         // Nothing went out: nothing is paid, and the button stays for another try.
-        LogWarning(kTag, "share of achievement " + std::to_string(m_id) + " did not open");
+        LogWarning(kTag, "share of achievement " + std::to_string(id) + " did not go out");
         m_status->SetText(TextByKey("profile_7"));
         return;
     }
-    if (!am.PayShare(m_id)) return;
+    if (!AchievementManager::Instance().PayShare(id)) return;
     m_btShare->SetVisible(false);
     m_status->SetText(TextByKey("profile_6"));
     m_flying = true;

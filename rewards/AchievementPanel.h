@@ -27,14 +27,19 @@ public:
     void OnClickBtClose();
     int Id() const { return m_id; }
 
-    // Opens a share address; true when it went out. Tests put a recorder here.
-    std::function<bool(const std::string&)> OpenLink;
+    // Shares an address and says whether it went out (at once or later). Tests put a
+    // stand-in here.
+    std::function<void(const std::string&, std::function<void(bool)>)> ShareLink;
     // Runs after a paid share has landed (the dialog refreshes its balance).
     std::function<void()> OnShared;
 
 private:
+    void OnShareDone(int id, bool ok);
+
     int m_id = 0;
     bool m_flying = false;
+    bool m_sharing = false;  // a share is under way: further presses wait for its answer
+    int m_attempt = 0;       // answers meant for an earlier opening are dropped
     engine::Label* m_title;
     engine::Label* m_icon;
     engine::Label* m_mark;

@@ -281,7 +281,7 @@ TEST_F(ProfileTest, AReachedAchievementSharesOnceForTwentyDiamonds) {
     Run("tap " + card + "/BtClose");
     Run("tap Start/HomePart/AchievementButton/BtAchievemet");
     Run("wait 0.7");
-    panel->OpenLink = [](const std::string&) { return false; };
+    panel->ShareLink = [](const std::string&, std::function<void(bool)> done) { done(false); };
     Run("tap " + card + "/AchievementLine1/AchievementItem2");
     Run("wait 0.7");
     Run("tap " + share);
