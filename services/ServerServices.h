@@ -117,6 +117,7 @@ public:
     explicit ServerDatabase(std::shared_ptr<CloudSession> session) : m_session(std::move(session)) {}
     void Get(const std::string& path, DbDone done) override;
     void Set(const std::string& path, const nlohmann::json& value, DbDone done) override;
+    using CloudDatabase::Update;
     void Update(const std::string& path, const nlohmann::json& children, DbDone done) override;
     void Remove(const std::string& path, DbDone done) override;
     void ResolveAccount(const std::string& appId, bool mergeOld, DbDone done) override;
