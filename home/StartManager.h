@@ -32,6 +32,7 @@ class DialyRewardDialog;
 class ChallengeButton;
 class TaskDialog;
 class TaskIcon;
+class ProfileChip;
 class UpdateDialog;
 
 // The "Start" scene: the front door of the game. The first visit in a run plays a
@@ -49,6 +50,8 @@ public:
     void OnClickBtTest();
     void FloatTips(const std::string& content);
     void OnLevelAssetLoaded(int key, const EventArgs& param);
+    // The player's own head in the challenge rankings opens the profile editor.
+    void OnClickChallengeHead(int key, const EventArgs& param);
 
     void OnCreated() override;
     void OnShown() override;
@@ -103,6 +106,7 @@ private:
     TaskIcon* m_taskIcon;
     CloudLoginButton* m_cloudLogin;
     std::unique_ptr<ButtonFocus> m_focus;
+    ProfileChip* m_profileChip;
 };
 
 }  // namespace reel
