@@ -114,6 +114,8 @@ void GameHead::SetOnSetting(std::function<void()> openSetting) {
     m_btSetting->SetVisible(static_cast<bool>(m_openSetting));
 }
 
+void GameHead::PlaceSettingButton(float x) { m_btSetting->SetPosition({x, 0}); }
+
 void GameHead::OnClickBtSetting() {
     if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Click);
     const std::string& scene = Engine::Instance().Scenes().Current();

@@ -39,6 +39,8 @@ public:
     // The gear opens the scene's settings; shown once the scene says how.
     void OnClickBtSetting();
     void SetOnSetting(std::function<void()> openSetting);
+    // Across the bar (x in canvas units), where the screen's own head-bar buttons leave room.
+    void PlaceSettingButton(float x);
 
 private:
     engine::Node* m_container;

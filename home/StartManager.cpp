@@ -231,6 +231,7 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
         m_cloudLogin->RefreshBtns();
     };
     m_dialogSetting = Add<SettingDialog>(SettingPlace::Home, std::move(settings));
+    m_gameHead->PlaceSettingButton(312);  // right of the profile chip
     m_gameHead->SetOnSetting([this] {
         if (m_focus) m_focus->Clear();  // the dialog's own ring takes over
         m_dialogSetting->Show();
