@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/CloudResourceUpdate.h"
+#include "services/DeepLink.h"
 #include "services/InterstitialCoolDown.h"
 #include "services/LocalServices.h"
 #include "services/MainThreadHandOff.h"
@@ -153,10 +155,41 @@ public:
     std::string GetRemoteConfigStringValue(const std::string& key) const;
     bool GetRemoteConfigBooleanValue(const std::string& key) const;
     std::string GetRemoteConfigString(const std::string& key) const { return GetRemoteConfigStringValue(key); }
+
+    // --- App update and resource update ---
+    // The check the home screen runs after showing its panel: 0 no notice, 1 an
+    // optional update, 2 a forced one (see AppUpdateStatusOf). 0 without the cloud.
+    int AppUpdateStatus();
+    // The number of a four-part version text, in 64 bits; nullopt when it is not one.
+    static std::optional<std::int64_t> GetVersionNum(const std::string& resVer, bool useShort);
+    const std::string& AppVersion() const { return m_appInfo.version; }
+    // The resource update over the cloud file store (nothing in the game starts it):
+    // the list from "APP_CFG_RES_UPD", then its files one by one.
+    void ResUpdateStatus();
+    void ResUpdateStart();
+    void CancelOperation();
+    const CloudResourceUpdate& ResUpdate() const { return m_state.resUpdate; }
+    // The deep link the app was started with ("reelquiz://..."); it is read once the
+    // cloud services are up, like any other link.
+    void SetLaunchLink(const std::string& url);
     // Unix time of the game clock, whole seconds.
     std::int64_t GetCurTimeStamp() const;
     // The Android device id; "unknown" on the desktop.
     std::string GetAndroidID() const;
+    // --- Sharing ---
+    // The address to share for a page type (the decimal text of a share id): built from
+    // the web host, "WEB_CFG_SHARE" (read once non-empty, then cached) and the share
+    // fallbacks of "sdk_config"; empty when there is no web host.
+    std::string GetShareLink(const std::string& pageType);
+    // Shares a link on the social network; onShareCompleted(true) on success, (false)
+    // after a logged failure. Runs on the main thread.
+    void FBShareLink(const std::string& url, std::function<void(bool)> onShareCompleted);
+    // The desktop's pictures folder, the album saved pictures go to; empty when there is none.
+    std::string GetAlbumPath() const;
+    // Tells the album a new picture is there. Desktop picture viewers watch their
+    // folders themselves, so this only logs.
+    void RefreshAlbum(const std::string& filePath);
+
     // The host's answer to a picture share: runs the pending share callback with
     // (message is "1") and clears it.
     void OnFBShareCallback(const std::string& message);
@@ -175,6 +208,8 @@ public:
     const std::string& DefaultShareLink() const { return m_state.defaultShareLink; }
     const std::string& DefaultMoreGames() const { return m_state.defaultMoreGames; }
     const std::string& AppTxt() const { return m_state.appTxt; }
+    const std::string& WebCfgShare() const { return m_state.webCfgShare; }
+    const std::string& AppIdentifier() const { return m_appInfo.identifier; }
     const std::filesystem::path& UpdPath() const { return m_state.updPath; }
     bool VideoIsLoad() const { return m_state.videoIsLoad; }
     // A rewarded video would play if asked for now (what badges offering one go by).
@@ -195,8 +230,7 @@ private:
         bool isDebug = false;
         SdkConfig config;
         std::filesystem::path updPath;
-        std::vector<std::string> updFileList;
-        int retryIndex = 0;
+        CloudResourceUpdate resUpdate;
         RemoteConfigDefaults defaultRemoteConfig;
         std::string webCfgUrl;
         std::string webCfgShare;
@@ -266,7 +300,5 @@ private:
 
 // The text form of an analytics value: decimal digits for numbers, the text itself.
 std::string AnalyticsText(const AnalyticsValue& value);
-// Percent escapes and "+" as a space decoded; a broken escape is kept as it is.
-std::string UrlDecode(std::string_view text);
 
 }  // namespace reel
