@@ -59,8 +59,26 @@ void DialogBase::ShowPanelEvent(std::function<void()> ShowEvent) {
     StopOpening();
     m_panelImage->SetOpacity(0.2f);
     SetVisible(true);
-    m_backImage->SetVisible(false);
     Panel* back = m_backImage;
+    if (Engine::HasInstance() && Engine::Instance().Tweens().ReducedMotion()) {
+        // Reduced motion: the card fades in at its size, over the same time, so the
+        // settled callback comes when it would after the pop.
+        back->SetScale(1.0f);
+        back->SetOpacity(0.0f);
+        back->SetVisible(true);
+        Tween opening = Tween::Sequence()
+                            .Append(FadeTo(*back, 1.0f, kOpenSeconds))
+                            .AppendCallback([ShowEvent = std::move(ShowEvent)] {
+                                if (auto event = ShowEvent) event();
+                            })
+                            .Insert(0, FadeTo(*m_panelImage, 1.0f, kFadeSeconds))
+                            .SetGuard(LifeToken());
+        m_opening = Play(opening);
+        if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::DialogIn);
+        return;
+    }
+    back->SetOpacity(1.0f);
+    m_backImage->SetVisible(false);
     // Appends first: an Insert would move the end of the sequence that Append uses.
     Tween opening = Tween::Sequence()
                         .Append(ScaleTo(*back, 0.0f, kCollapseSeconds))
@@ -81,6 +99,7 @@ void DialogBase::ShowPanelEvent(std::function<void()> ShowEvent) {
 void DialogBase::ShowAtOnce() {
     StopOpening();
     m_panelImage->SetOpacity(1.0f);
+    m_backImage->SetOpacity(1.0f);
     m_backImage->SetScale(1.0f);
     m_backImage->SetVisible(true);
     SetVisible(true);
@@ -102,9 +121,13 @@ bool DialogBase::OnKey(SDL_Keycode key) {
             back->Click();
         return true;
     }
-    if (!m_focus) m_focus = std::make_unique<ButtonFocus>(*m_backImage);
-    m_focus->OnKey(key);
+    Focus().OnKey(key);
     return true;
+}
+
+ButtonFocus& DialogBase::Focus() {
+    if (!m_focus) m_focus = std::make_unique<ButtonFocus>(*m_backImage);
+    return *m_focus;
 }
 
 bool DialogBase::Opening() const {

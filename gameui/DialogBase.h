@@ -69,6 +69,8 @@ protected:
 
     // The click sound of every dialog button, in one place; silent without an audio manager.
     static void PlayClick();
+    // The card's keyboard focus (see ButtonFocus), made on first use.
+    ButtonFocus& Focus();
     // The button Escape presses (a child of the card, by name).
     void SetBackButton(std::string name) { m_backButton = std::move(name); }
 

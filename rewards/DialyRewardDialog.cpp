@@ -4,6 +4,7 @@
 #include "core/DataManager.h"
 #include "core/ItemGrant.h"
 #include "core/LanguageManager.h"
+#include "gameui/ButtonFocus.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/ui/Button.h"
@@ -140,7 +141,7 @@ DialyRewardDialog::DialyRewardDialog(DialyRewardConfig config) : DialogBase("Dia
     m_goldFly = card.Add<GoldFly>();
     m_goldFly->SetName("GoldFly");
     m_goldFly->SetOrder(10);
-    m_focus.SetButtons({BtGiftCollect, BtGiftVideo, BtGiftNoThanks, BtCollect, BtVideo, BtNoThanks, BtClose}, this);
+    Focus().SetButtons({BtGiftCollect, BtGiftVideo, BtGiftNoThanks, BtCollect, BtVideo, BtNoThanks, BtClose});
 }
 
 void DialyRewardDialog::Show() {
@@ -154,7 +155,7 @@ void DialyRewardDialog::Show() {
     Play(FadeTo(*this, 1.0f, 0.2).SetGuard(LifeToken()));
     Layout();
     Entrance();
-    m_focus.Reset();
+    Focus().Reset();
 }
 
 void DialyRewardDialog::Layout() {
@@ -300,7 +301,7 @@ void DialyRewardDialog::OnClickBtCollect() {
     const DialyGift gift = GiftOf(m_n, dm->GetIsFirstWeek());
     if (gift == DialyGift::Avatar) GiftAvatar();
     else GiftBox(gift == DialyGift::Box7);
-    m_focus.Reset();
+    Focus().Reset();
 }
 
 void DialyRewardDialog::GiftAvatar() {
@@ -412,7 +413,7 @@ bool DialyRewardDialog::OnKey(SDL_Keycode key) {
         if (!m_claiming && BtClose->Enabled()) OnClickBtClose();
         return true;
     }
-    m_focus.OnKey(key);
+    Focus().OnKey(key);
     return true;
 }
 

@@ -1,7 +1,11 @@
 #include "engine/ui/Label.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/Canvas.h"
 #include "engine/render/Markup.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/Fill.h"
 
 namespace engine {
@@ -32,27 +36,49 @@ void Label::SetFontSize(float size) {
 
 std::string Label::PlainText() const { return StripMarkup(m_text); }
 
+namespace {
+// Room around a text on its high-contrast plate, canvas units.
+constexpr float kPlatePad = 6;
+
+int Px(float units, float scale) { return std::max(1, static_cast<int>(std::lround(units * scale))); }
+}  // namespace
+
 void Label::Draw(DrawContext& ctx, const DrawState& state) const {
     const float ps = ctx.canvas.PixelScale();
     const Vec2 box = Size();
-    if (m_dirty || ps != m_renderedScale || !(box == m_renderedBox)) {
+    const TextLook& look = ctx.text.Look();
+    if (m_dirty || ps != m_renderedScale || !(box == m_renderedBox) || look.scale != m_renderedLook.scale ||
+        look.highContrast != m_renderedLook.highContrast) {
         m_dirty = false;
         m_renderedScale = ps;
         m_renderedBox = box;
+        m_renderedLook = look;
         TextStyle style = m_style;
         style.maxWidth = (m_wrap && box.x > 0) ? box.x : 0;
-        if (m_bestFitMin > 0 && box.x > 0 && box.y > 0) {
-            // Step the size down until the laid-out text fits the box.
-            while (style.size > m_bestFitMin) {
+        style.scale = look.scale;
+        if (look.highContrast) {
+            style.color = HighContrastPair(m_style.color).ink;
+            style.forceColor = true;
+            style.outline.reset();
+            style.shadow.reset();
+        }
+        // The smallest factor the fit may reach: the best-fit floor, and under a larger
+        // text size the normal size, so a grown text that no longer fits its box steps back.
+        float minScale = 1.0f;
+        if (m_bestFitMin > 0 && m_style.size > 0) minScale = std::min(1.0f, m_bestFitMin / m_style.size);
+        if ((m_bestFitMin > 0 || look.scale > 1.0f) && box.x > 0 && box.y > 0) {
+            const float pad = look.highContrast ? 2 * kPlatePad : 0;
+            while (style.scale > minScale) {
                 const Vec2 m = ctx.text.Measure(m_text, style, ps);
-                if (m.y <= box.y + 0.5f && m.x <= box.x + 0.5f) break;
-                style.size = std::max(m_bestFitMin, style.size * 0.92f);
+                if (m.y + pad <= box.y + 0.5f && m.x + pad <= box.x + 0.5f) break;
+                style.scale = std::max(minScale, style.scale * 0.92f);
             }
         }
         SurfacePtr surface = m_text.empty() ? nullptr : ctx.text.Render(m_text, style, ps);
         m_texture = surface ? ctx.canvas.CreateTexture(surface.get()) : nullptr;
         m_textureSize = surface ? Vec2{surface->w / ps, surface->h / ps} : Vec2{};
     }
+    m_drawnBounds = {};
     if (!m_texture) return;
     Vec2 offset{0, 0};
     if (box.x > 0) {
@@ -63,7 +89,27 @@ void Label::Draw(DrawContext& ctx, const DrawState& state) const {
         if (m_valign == VerticalAlign::Top) offset.y = (box.y - m_textureSize.y) * 0.5f;
         else if (m_valign == VerticalAlign::Bottom) offset.y = (m_textureSize.y - box.y) * 0.5f;
     }
+    Vec2 extent = m_textureSize;
+    if (m_renderedLook.highContrast) {
+        // An opaque plate under the text, so what lies beneath cannot weaken it.
+        extent = m_textureSize + Vec2{2 * kPlatePad, 2 * kPlatePad};
+        const Color plate = HighContrastPair(m_style.color).plate;
+        const float radius = std::min(12.0f, std::min(extent.x, extent.y) * 0.5f);
+        SDL_Texture* body = ctx.textures.Painted(
+            {TextureCache::Shape::RoundedRect, Px(extent.x, ps), Px(extent.y, ps), Px(radius, ps)}, plate, plate);
+        DrawBox(ctx, state, body, extent, offset, Color::White(), Color::White());
+    }
     DrawBox(ctx, state, m_texture.get(), m_textureSize, offset, Color::White(), Color::White());
+    // Bounds on the canvas, from the transformed corners of the drawn box.
+    const Vec2 corners[4] = {offset + Vec2{-extent.x * 0.5f, -extent.y * 0.5f}, offset + Vec2{extent.x * 0.5f, -extent.y * 0.5f},
+                             offset + Vec2{-extent.x * 0.5f, extent.y * 0.5f}, offset + Vec2{extent.x * 0.5f, extent.y * 0.5f}};
+    Vec2 lo = state.world.Apply(corners[0]), hi = lo;
+    for (const Vec2& c : corners) {
+        const Vec2 p = state.world.Apply(c);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    m_drawnBounds = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 }  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/base/Math.h"
+
+namespace engine {
+
+// How every text of the game is drawn, chosen by the player: one size factor for all
+// text and the high-contrast look (each text on a plate of its own, 21:1 either way).
+struct TextLook {
+    float scale = 1.0f;
+    bool highContrast = false;
+};
+
+// Relative luminance of a colour (sRGB, alpha ignored), 0 for black to 1 for white.
+float RelativeLuminance(const Color& c);
+// (lighter + 0.05) / (darker + 0.05): 1 for equal colours, 21 for black on white.
+float ContrastRatio(const Color& a, const Color& b);
+
+// What a text becomes in the high-contrast look: light text turns white on a black
+// plate, dark text black on a white one, so the designer's light/dark choice stays.
+struct ContrastPair {
+    Color ink;
+    Color plate;
+};
+ContrastPair HighContrastPair(const Color& requested);
+
+}  // namespace engine

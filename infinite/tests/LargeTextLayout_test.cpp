@@ -1,0 +1,116 @@
+// Every screen and dialog at the largest text size with high contrast and reduced motion:
+// no text leaves its box or runs into another one, and nothing loops on screen.
+#include <cstdlib>
+
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/TweenManager.h"
+#include "gameui/AccessibilityOptions.h"
+#include "gameui/DialogBase.h"
+#include "gameui/tests/LayoutCheck.h"
+#include "infinite/tests/InfiniteFixture.h"
+#include "level/MainManager.h"
+
+namespace reel {
+namespace {
+
+void CollectDialogs(engine::Node& node, std::vector<DialogBase*>& out) {
+    if (auto* dialog = dynamic_cast<DialogBase*>(&node)) out.push_back(dialog);
+    for (const auto& child : node.Children()) CollectDialogs(*child, out);
+}
+
+class LargeTextLayoutTest : public testing::InfiniteRunTest {
+protected:
+    void SeedStore() override {
+        auto store = engine::KeyValueStore::Open(m_dir / "data" / "prefs.db");
+        SaveAccessibility(*store, Options());
+        // A player past the tutorial, so the level screen opens on its question.
+        store->SetInt("SP_GuideNormal", 1);
+        ASSERT_TRUE(store->Commit());
+    }
+    virtual AccessibilityOptions Options() const { return {2, true, true}; }
+
+    void Apply() {
+        ApplyStoredAccessibility(*m_engine);
+        m_engine->Scenes().Register("Main", [] { return std::make_unique<MainManager>(); });
+    }
+
+    void Shot(const std::string& name) {
+        if (const char* dir = std::getenv("REEL_LAYOUT_SHOTS")) Run("screenshot " + std::string(dir) + "/" + name + ".png");
+    }
+
+    // The screen as it stands, then each of its dialogs opened on it in turn.
+    std::vector<std::string> CheckScene(const std::string& scene) {
+        std::vector<std::string> faults;
+        Run("wait 0.3");
+        m_engine->Render();
+        Shot(scene);
+        const auto add = [&faults](const std::string& where, const std::vector<std::string>& found) {
+            for (const std::string& f : found) faults.push_back(where + ": " + f);
+        };
+        for (engine::Node* root : m_engine->Scenes().Roots()) add(scene, testing::LayoutFaults(*root));
+        std::vector<DialogBase*> dialogs;
+        for (engine::Node* root : m_engine->Scenes().Roots()) CollectDialogs(*root, dialogs);
+        for (DialogBase* dialog : dialogs) {
+            const std::string name = testing::NodePath(*dialog);
+            // Opened from where it lives: a dialog inside a hidden one is shown with it.
+            std::vector<engine::Node*> opened;
+            for (engine::Node* n = dialog; n; n = n->Parent())
+                if (!n->Visible()) {
+                    n->SetVisible(true);
+                    opened.push_back(n);
+                }
+            dialog->ShowPanelEvent();
+            Run("wait 0.7");
+            m_engine->Render();
+            std::string file = name;
+            std::replace(file.begin(), file.end(), '/', '_');
+            Shot(file);
+            add(name, testing::LayoutFaults(*dialog));
+            dialog->Hide();
+            for (engine::Node* n : opened) n->SetVisible(false);
+        }
+        return faults;
+    }
+};
+
+TEST_F(LargeTextLayoutTest, EveryScreenAndDialogKeepsItsTextsInsideAndApart) {
+    Apply();
+    std::vector<std::string> faults = CheckScene("Start");
+    m_engine->Scenes().Load("Main");
+    Run("wait 1.5");
+    for (const std::string& f : CheckScene("Main")) faults.push_back(f);
+    m_engine->Scenes().Load("Infinite");
+    Run("wait 1.5");
+    for (const std::string& f : CheckScene("Infinite")) faults.push_back(f);
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << all;
+}
+
+TEST_F(LargeTextLayoutTest, NothingLoopsOnTheScreensUnderReducedMotion) {
+    Apply();
+    for (const char* scene : {"Start", "Main", "Infinite"}) {
+        m_engine->Scenes().Load(scene);
+        Run("wait 3");
+        EXPECT_EQ(m_engine->Tweens().EndlessCount(), 0u) << scene;
+    }
+}
+
+// Without reduced motion the same screens do loop, so the check above can see a loop.
+class FullMotionTest : public LargeTextLayoutTest {
+protected:
+    AccessibilityOptions Options() const override { return {}; }
+};
+
+TEST_F(FullMotionTest, TheHomeScreenLoopsWhenMotionIsNotReduced) {
+    Apply();
+    m_engine->Scenes().Load("Start");
+    Run("wait 3");
+    EXPECT_GT(m_engine->Tweens().EndlessCount(), 0u);
+    // Turning reduced motion on ends the running loops at once.
+    m_engine->Tweens().SetReducedMotion(true);
+    EXPECT_EQ(m_engine->Tweens().EndlessCount(), 0u);
+}
+
+}  // namespace
+}  // namespace reel
