@@ -12,6 +12,24 @@ float Linear(float channel) {
 }
 }  // namespace
 
+bool IsPictureText(std::string_view text) {
+    bool any = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+        char32_t cp = len == 1 ? b : b & (0x7F >> len);
+        for (int k = 1; k < len && i + static_cast<std::size_t>(k) < text.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
+        i += static_cast<std::size_t>(len);
+        if (cp == ' ' || cp == '\n' || cp == '\t') continue;
+        const bool symbol = (cp >= 0x2000 && cp <= 0x2BFF) || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+                            (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0xE0020 && cp <= 0xE007F);
+        if (!symbol) return false;
+        any = true;
+    }
+    return any;
+}
+
 float RelativeLuminance(const Color& c) { return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b); }
 
 float ContrastRatio(const Color& a, const Color& b) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/base/Math.h"
 
 namespace engine {
@@ -10,6 +12,10 @@ struct TextLook {
     float scale = 1.0f;
     bool highContrast = false;
 };
+
+// True for a text of emoji and symbols only (a picture drawn with the font, like "💎"
+// or "❤️"): the text size is for reading, so pictures keep their size.
+bool IsPictureText(std::string_view text);
 
 // Relative luminance of a colour (sRGB, alpha ignored), 0 for black to 1 for white.
 float RelativeLuminance(const Color& c);

@@ -55,8 +55,10 @@ void Label::Draw(DrawContext& ctx, const DrawState& state) const {
         m_renderedLook = look;
         TextStyle style = m_style;
         style.maxWidth = (m_wrap && box.x > 0) ? box.x : 0;
-        style.scale = look.scale;
-        if (look.highContrast) {
+        m_picture = IsPictureText(PlainText());
+        const float scale = m_picture ? 1.0f : look.scale;
+        style.scale = scale;
+        if (look.highContrast && !m_picture) {
             style.color = HighContrastPair(m_style.color).ink;
             style.forceColor = true;
             style.outline.reset();
@@ -66,7 +68,7 @@ void Label::Draw(DrawContext& ctx, const DrawState& state) const {
         // text size the normal size, so a grown text that no longer fits its box steps back.
         float minScale = 1.0f;
         if (m_bestFitMin > 0 && m_style.size > 0) minScale = std::min(1.0f, m_bestFitMin / m_style.size);
-        if ((m_bestFitMin > 0 || look.scale > 1.0f) && box.x > 0 && box.y > 0) {
+        if ((m_bestFitMin > 0 || scale > 1.0f) && box.x > 0 && box.y > 0) {
             const float pad = look.highContrast ? 2 * kPlatePad : 0;
             while (style.scale > minScale) {
                 const Vec2 m = ctx.text.Measure(m_text, style, ps);
@@ -90,7 +92,7 @@ void Label::Draw(DrawContext& ctx, const DrawState& state) const {
         else if (m_valign == VerticalAlign::Bottom) offset.y = (m_textureSize.y - box.y) * 0.5f;
     }
     Vec2 extent = m_textureSize;
-    if (m_renderedLook.highContrast) {
+    if (m_renderedLook.highContrast && !m_picture) {
         // An opaque plate under the text, so what lies beneath cannot weaken it.
         extent = m_textureSize + Vec2{2 * kPlatePad, 2 * kPlatePad};
         const Color plate = HighContrastPair(m_style.color).plate;

@@ -54,6 +54,7 @@ private:
     mutable float m_renderedScale = 0;
     mutable Vec2 m_renderedBox;
     mutable TextLook m_renderedLook;
+    mutable bool m_picture = false;  // emoji and symbols only: keeps its size, no plate
     mutable Rect m_drawnBounds{};
 };
 

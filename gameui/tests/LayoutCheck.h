@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/TextLook.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Node.h"
 
@@ -48,13 +49,21 @@ inline void CollectLayoutFaults(const engine::Node& node, bool clipped, std::vec
         if (clipped) continue;  // a scrolled list shows part of its rows by design
         const engine::Node* box = &node;
         while (box && (box->Size().x <= 0 || box->Size().y <= 0)) box = box->Parent();
-        if (box && !Inside(drawn, box->WorldBounds()))
+        // A text may also sit on a backing of its own beside it (a title on its ribbon).
+        bool backed = false;
+        for (const auto& other : node.Children())
+            if (other.get() != label && !dynamic_cast<const engine::Label*>(other.get()) && other->Visible() &&
+                other->Size().x > 0 && other->Size().y > 0 && Inside(drawn, other->WorldBounds()))
+                backed = true;
+        if (box && !backed && !Inside(drawn, box->WorldBounds()))
             faults.push_back(NodePath(*label) + " \"" + label->PlainText() + "\" " + RectText(drawn) + " leaves " +
                              NodePath(*box) + " " + RectText(box->WorldBounds()));
     }
     for (std::size_t i = 0; i < labels.size(); ++i)
         for (std::size_t j = i + 1; j < labels.size(); ++j)
-            if (Overlap(labels[i]->DrawnBounds(), labels[j]->DrawnBounds()))
+            // Pictures drawn with the font may be layered on purpose (a sparkle on a diamond).
+            if (!(engine::IsPictureText(labels[i]->PlainText()) && engine::IsPictureText(labels[j]->PlainText())) &&
+                Overlap(labels[i]->DrawnBounds(), labels[j]->DrawnBounds()))
                 faults.push_back(NodePath(*labels[i]) + " \"" + labels[i]->PlainText() + "\" overlaps " +
                                  labels[j]->Name() + " \"" + labels[j]->PlainText() + "\"");
     for (const auto& child : node.Children()) CollectLayoutFaults(*child, clipped, faults);
