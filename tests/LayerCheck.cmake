@@ -6,7 +6,7 @@
 # with a lower rank. New folders get a rank here before they get code.
 set(ranks
   engine/base=0
-  engine/store=1 engine/net=1 engine/tween=1 engine/render=1 engine/audio=1
+  engine/store=1 engine/net=1 engine/tween=1 engine/host=1 engine/render=1 engine/audio=1
   engine/ui=2
   engine/scene=3
   engine/app=4

@@ -83,7 +83,8 @@ stop_with() {  # stop_with SIGNAL: a headless run in the middle of a day-long wa
   printf 'tap Demo/BtTap\nwait 86400\n' >"$dir/long.rq"
   "$game" --headless --scene Demo --data-dir "$data" --script "$dir/long.rq" >"$dir/out" 2>"$dir/err" &
   pid=$!
-  for _ in $(seq 50); do grep -q '"ok":true' "$dir/out" 2>/dev/null && break; sleep 0.1; done
+  # A loaded machine can take seconds to start; the signal must land in the long wait.
+  for _ in $(seq 600); do grep -q '"ok":true' "$dir/out" 2>/dev/null && break; sleep 0.05; done
   kill -s "$1" "$pid"
   wait "$pid"
 }
@@ -97,9 +98,10 @@ stdin_stop() {  # a run waiting for its next command on standard input, held ope
   mkfifo "$dir/commands"
   sleep 30 >"$dir/commands" &
   local writer=$!
-  "$game" --headless --scene Demo --data-dir "$data" <"$dir/commands" >/dev/null 2>&1 &
+  "$game" --headless --scene Demo --data-dir "$data" <"$dir/commands" >/dev/null 2>"$dir/stdin-err" &
   pid=$!
-  sleep 1
+  # The engine's first log line comes after the stop handlers are in place.
+  for _ in $(seq 600); do grep -q "data folder" "$dir/stdin-err" 2>/dev/null && break; sleep 0.05; done
   kill -TERM "$pid"
   wait "$pid"
   local code=$?

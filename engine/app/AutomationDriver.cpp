@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/base/Clock.h"
+#include "engine/host/Host.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Engine.h"
@@ -247,6 +248,13 @@ json AutomationDriver::Execute(std::string_view line) {
         const std::string_view prop = NextWord(rest);
         if (path.empty() || prop.empty()) return Fail("expect wants PATH PROP VALUE");
         return Expect(path, prop, rest);
+    }
+    if (cmd == "expect-url") {
+        const auto* host = dynamic_cast<const RecordingHost*>(&m_engine.GetHost());
+        if (!host) return Fail("addresses are recorded only in headless runs");
+        if (host->Opened().empty()) return Fail("no address was opened");
+        if (host->Opened().back() != rest) return Fail("the last address opened was " + host->Opened().back());
+        return Ok();
     }
     if (cmd == "screenshot") return Screenshot(rest);
     if (cmd == "prefs") return json{{"ok", true}, {"prefs", m_engine.Store().ToJson()}};

@@ -6,6 +6,7 @@
 #include "engine/base/GameFolders.h"
 #include "engine/base/Log.h"
 #include "engine/base/Paths.h"
+#include "engine/host/Host.h"
 #include "engine/net/MainThreadQueue.h"
 #include "engine/net/WebClient.h"
 #include "engine/render/Canvas.h"
@@ -83,6 +84,10 @@ std::unique_ptr<Engine> Engine::Create(const EngineOptions& options) {
     e->m_scenes = std::make_unique<SceneManager>();
     SceneManager* scenes = e->m_scenes.get();
     e->m_input = std::make_unique<PointerInput>([scenes] { return scenes->Roots(); });
+    if (options.headless)
+        e->m_host = std::make_unique<RecordingHost>(e->m_dataDir / "Pictures");
+    else
+        e->m_host = std::make_unique<SystemHost>();
     g_instance = e.get();
     return e;
 }

@@ -15,6 +15,7 @@ class AnimationSet;
 class Audio;
 class Canvas;
 class DataFolderLock;
+class Host;
 class KeyValueStore;
 class MainThreadQueue;
 class PointerInput;
@@ -59,6 +60,9 @@ public:
     WallClock& Clock() { return m_clock; }
     SceneManager& Scenes() { return *m_scenes; }
     PointerInput& Input() { return *m_input; }
+    // The operating system's side: opening addresses, the pictures folder. Headless
+    // runs get a RecordingHost, so nothing leaves the process.
+    Host& GetHost() { return *m_host; }
     // Every keyframe clip of the packaged "anim" folder.
     const std::shared_ptr<const AnimationSet>& Animations() const { return m_animations; }
 
@@ -111,6 +115,7 @@ private:
     std::unique_ptr<Audio> m_audio;
     std::unique_ptr<SceneManager> m_scenes;
     std::unique_ptr<PointerInput> m_input;
+    std::unique_ptr<Host> m_host;
     std::shared_ptr<const AnimationSet> m_animations;
     Random m_random;
     WallClock m_clock;

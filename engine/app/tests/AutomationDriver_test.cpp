@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/app/AutomationDriver.h"
+#include "engine/host/Host.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
@@ -141,12 +142,24 @@ TEST_F(AutomationDriverTest, CommandsThatMustFail) {
         {"click 0x10 0", "click wants X Y"},
         {"fly away", "unknown command"},
         {"expect Test/BtGo colour red", "no property"},
+        {"expect-url https://example.org/", "no address was opened"},
     };
     for (const Case& c : cases) {
         const json reply = Run(c.line);
         EXPECT_FALSE(reply["ok"]) << c.line;
         EXPECT_NE(reply.value("error", "").find(c.errorPart), std::string::npos) << c.line << " -> " << reply.dump();
     }
+}
+
+TEST_F(AutomationDriverTest, ExpectUrlComparesTheLastRecordedAddress) {
+    Host& host = Engine::Instance().GetHost();
+    ASSERT_NE(dynamic_cast<RecordingHost*>(&host), nullptr) << "headless runs never open a real browser";
+    host.OpenUrl("https://example.org/first");
+    host.OpenUrl("mailto:help@example.org?subject=PLAYER_FEEDBACK");
+    EXPECT_TRUE(Run("expect-url mailto:help@example.org?subject=PLAYER_FEEDBACK")["ok"]);
+    const json reply = Run("expect-url https://example.org/first");
+    EXPECT_FALSE(reply["ok"]);
+    EXPECT_NE(reply.value("error", "").find("was mailto:"), std::string::npos) << reply.dump();
 }
 
 TEST_F(AutomationDriverTest, WaitRunsFramesAndClockMovesWithGameTime) {
