@@ -1,5 +1,7 @@
 #include "gameui/DialogBase.h"
 
+#include <cmath>
+
 #include "core/AudioManager.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
@@ -51,6 +53,14 @@ Label* DialogBase::BuildCard(Vec2 size, std::string title, std::string titleName
     label->SetPosition({0, top});
     label->SetOrder(1);
     return label;
+}
+
+void DialogBase::FitCardHeight(float height) {
+    const Vec2 size = m_backImage->Size();
+    const float shift = (height - size.y) * 0.5f;
+    if (std::abs(shift) < 0.5f) return;
+    m_backImage->SetSize({size.x, height});
+    for (const auto& child : m_backImage->Children()) child->SetPosition(child->Position() + Vec2{0, shift});
 }
 
 Vec2 DialogBase::CloseButtonPosition(Vec2 cardSize) { return {cardSize.x * 0.5f - 26, cardSize.y * 0.5f - 26}; }

@@ -1,5 +1,7 @@
 #include "home/StartManager.h"
 
+#include "gameui/ButtonFocus.h"
+
 #include "core/AudioManager.h"
 #include "core/DataManager.h"
 #include "core/LanguageManager.h"
@@ -334,7 +336,10 @@ bool StartManager::OnKey(SDL_Keycode key) {
     // Escape stands in for the phone's back key: the home screen asks before leaving.
     // An open dialog takes the key before this screen does (it closes first), so the
     // question comes only when nothing else is open.
-    if (key != SDLK_ESCAPE && key != SDLK_AC_BACK) return false;
+    if (key != SDLK_ESCAPE && key != SDLK_AC_BACK) {
+        if (!m_focus) m_focus = std::make_unique<ButtonFocus>(*this);
+        return m_focus->OnKey(key);
+    }
     if (m_dialogQuit->Visible()) m_dialogQuit->Hide();
     else m_dialogQuit->Show();
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "core/EnumEventSystem.h"
 #include "engine/ui/Node.h"
 #include "core/GameObjects.h"
@@ -13,6 +15,7 @@ class Panel;
 
 namespace reel {
 
+class ButtonFocus;
 class GameHead;
 class LoadingDialog;
 class NoLevelDialog;
@@ -89,6 +92,7 @@ private:
     engine::Button* TestButton;
     GameHead* m_gameHead;
     TaskIcon* m_taskIcon;
+    std::unique_ptr<ButtonFocus> m_focus;  // Tab over the home buttons, made at the first key
 };
 
 }  // namespace reel

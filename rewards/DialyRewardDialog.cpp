@@ -27,6 +27,11 @@ namespace {
 constexpr Vec2 kCard{660, 980};
 constexpr Vec2 kTile{146, 176};
 constexpr float kFlagY = 560;
+// The lowest edge of what a day shows (the "no thanks" under the video offer, or the
+// collect button), and the room below it: the card ends there.
+constexpr float kVideoBottom = -367;
+constexpr float kCollectBottom = -265;
+constexpr float kCardMargin = 44;
 constexpr int kHintId = 1002;
 constexpr int kDeleteId = 1004;
 
@@ -188,11 +193,14 @@ void DialyRewardDialog::Layout() {
     const bool giftDay = GiftOf(m_n, firstWeek) != DialyGift::Diamonds;
     CollectPart->SetVisible(giftDay);
     VideoPart->SetVisible(!giftDay);
+    FitCardHeight(kCard.y * 0.5f - (giftDay ? kCollectBottom : kVideoBottom) + kCardMargin);
 }
 
 void DialyRewardDialog::Entrance() {
-    TopFlag->SetPosition({0, kFlagY + 175});
-    Play(MoveTo(*TopFlag, {0, kFlagY}, 0.4).SetGuard(LifeToken()));
+    // The flag stands on the card's top edge, wherever the fitted card puts it.
+    const float flagY = kFlagY + (BackImage()->Size().y - kCard.y) * 0.5f;
+    TopFlag->SetPosition({0, flagY + 175});
+    Play(MoveTo(*TopFlag, {0, flagY}, 0.4).SetGuard(LifeToken()));
     DayContainer->SetScale(0.0f);
     Play(Tween::Sequence()
              .Append(ScaleTo(*DayContainer, 1.05f, 0.3))
@@ -308,6 +316,8 @@ void DialyRewardDialog::GiftAvatar() {
     ItemRow->SetVisible(false);
     BtGiftVideo->SetVisible(false);
     BtGiftNoThanks->SetVisible(false);
+    FitCardHeight(kCard.y);  // the gift box needs the whole card
+    TopFlag->SetPosition({0, kFlagY});
     GiftPanel->SetVisible(true);
     Box4->SetVisible(true);
     BtGiftCollect->SetVisible(true);
@@ -329,6 +339,8 @@ void DialyRewardDialog::GiftAvatar() {
 void DialyRewardDialog::GiftBox(bool day7) {
     BtGiftCollect->SetVisible(false);
     ImgAvatar->SetVisible(false);
+    FitCardHeight(kCard.y);  // the gift box needs the whole card
+    TopFlag->SetPosition({0, kFlagY});
     GiftPanel->SetVisible(true);
     Box7->SetVisible(day7);
     Box4->SetVisible(!day7);

@@ -37,8 +37,11 @@ void Label::SetFontSize(float size) {
 std::string Label::PlainText() const { return StripMarkup(m_text); }
 
 namespace {
-// Room around a text on its high-contrast plate, canvas units.
-constexpr float kPlatePad = 6;
+// Room around a text on its high-contrast plate, canvas units (a line's height already
+// holds some room above and below its letters).
+constexpr Vec2 kPlatePad{6, 2};
+// How far a text may shrink below its size to make room for its plate in a fixed box.
+constexpr float kPlateFit = 0.85f;
 
 int Px(float units, float scale) { return std::max(1, static_cast<int>(std::lround(units * scale))); }
 }  // namespace
@@ -66,13 +69,14 @@ void Label::Draw(DrawContext& ctx, const DrawState& state) const {
         }
         // The smallest factor the fit may reach: the best-fit floor, and under a larger
         // text size the normal size, so a grown text that no longer fits its box steps back.
-        float minScale = 1.0f;
-        if (m_bestFitMin > 0 && m_style.size > 0) minScale = std::min(1.0f, m_bestFitMin / m_style.size);
-        if ((m_bestFitMin > 0 || scale > 1.0f) && box.x > 0 && box.y > 0) {
-            const float pad = look.highContrast ? 2 * kPlatePad : 0;
+        const bool plate = look.highContrast && !m_picture;
+        float minScale = plate ? kPlateFit : 1.0f;
+        if (m_bestFitMin > 0 && m_style.size > 0) minScale = std::min(minScale, m_bestFitMin / m_style.size);
+        if ((m_bestFitMin > 0 || scale > 1.0f || plate) && box.x > 0 && box.y > 0) {
+            const Vec2 pad = plate ? kPlatePad * 2.0f : Vec2{};
             while (style.scale > minScale) {
                 const Vec2 m = ctx.text.Measure(m_text, style, ps);
-                if (m.y + pad <= box.y + 0.5f && m.x + pad <= box.x + 0.5f) break;
+                if (m.y + pad.y <= box.y + 0.5f && m.x + pad.x <= box.x + 0.5f) break;
                 style.scale = std::max(minScale, style.scale * 0.92f);
             }
         }
@@ -94,7 +98,10 @@ void Label::Draw(DrawContext& ctx, const DrawState& state) const {
     Vec2 extent = m_textureSize;
     if (m_renderedLook.highContrast && !m_picture) {
         // An opaque plate under the text, so what lies beneath cannot weaken it.
-        extent = m_textureSize + Vec2{2 * kPlatePad, 2 * kPlatePad};
+        extent = m_textureSize + kPlatePad * 2.0f;
+        // The plate keeps to the label's box where the text itself does (digits side by side).
+        if (box.x > 0) extent.x = std::max(m_textureSize.x, std::min(extent.x, box.x));
+        if (box.y > 0) extent.y = std::max(m_textureSize.y, std::min(extent.y, box.y));
         const Color plate = HighContrastPair(m_style.color).plate;
         const float radius = std::min(12.0f, std::min(extent.x, extent.y) * 0.5f);
         SDL_Texture* body = ctx.textures.Painted(

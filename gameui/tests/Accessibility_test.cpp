@@ -71,6 +71,19 @@ TEST(HighContrastLook, ContrastRatioOfKnownPairs) {
     for (const Case& c : cases) EXPECT_NEAR(engine::ContrastRatio(c.a, c.b), c.ratio, 0.03f);
 }
 
+TEST(TextSize, PicturesDrawnWithTheFontKeepTheirSize) {
+    struct Case {
+        const char* text;
+        bool picture;
+    };
+    const Case cases[] = {
+        {"💎", true},   {"❤️", true},     {"🎁✨", true},  {"✓", true},       {" 🍿 ", true},
+        {"💎 500", false}, {"Play", false}, {"x1", false}, {"+50", false},  {"", false},
+        {"é", false},   {"！", false},     {"出", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::IsPictureText(c.text), c.picture) << c.text;
+}
+
 class AccessibilityTest : public ::testing::Test {
 protected:
     void SetUp() override {

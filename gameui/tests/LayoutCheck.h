@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/render/TextLook.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/scene/Engine.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Node.h"
 
@@ -56,8 +58,7 @@ inline void CollectLayoutFaults(const engine::Node& node, bool clipped, std::vec
                 other->Size().x > 0 && other->Size().y > 0 && Inside(drawn, other->WorldBounds()))
                 backed = true;
         if (box && !backed && !Inside(drawn, box->WorldBounds()))
-            faults.push_back(NodePath(*label) + " \"" + label->PlainText() + "\" " + RectText(drawn) + " leaves " +
-                             NodePath(*box) + " " + RectText(box->WorldBounds()));
+            faults.push_back(NodePath(*label) + " \"" + label->PlainText() + "\" leaves " + NodePath(*box));
     }
     for (std::size_t i = 0; i < labels.size(); ++i)
         for (std::size_t j = i + 1; j < labels.size(); ++j)
@@ -72,6 +73,22 @@ inline void CollectLayoutFaults(const engine::Node& node, bool clipped, std::vec
 inline std::vector<std::string> LayoutFaults(const engine::Node& root) {
     std::vector<std::string> faults;
     CollectLayoutFaults(root, false, faults);
+    return faults;
+}
+
+// What a larger text look breaks on `root`: texts that leave their box or meet another
+// one under `look` but not at the normal size (a picture laid over a text on purpose,
+// as at the normal size, stays). Leaves `look` in force.
+inline std::vector<std::string> GrowthFaults(engine::Engine& engine, const engine::Node& root,
+                                             engine::TextLook look, const std::string& where) {
+    engine.Text().SetLook({});
+    engine.Render();
+    const std::vector<std::string> normal = LayoutFaults(root);
+    engine.Text().SetLook(look);
+    engine.Render();
+    std::vector<std::string> faults;
+    for (const std::string& f : LayoutFaults(root))
+        if (std::find(normal.begin(), normal.end(), f) == normal.end()) faults.push_back(where + ": " + f);
     return faults;
 }
 

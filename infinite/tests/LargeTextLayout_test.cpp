@@ -9,6 +9,7 @@
 #include "gameui/tests/LayoutCheck.h"
 #include "infinite/tests/InfiniteFixture.h"
 #include "level/MainManager.h"
+#include "rewards/DialyRewardDialog.h"
 
 namespace reel {
 namespace {
@@ -38,34 +39,37 @@ protected:
         if (const char* dir = std::getenv("REEL_LAYOUT_SHOTS")) Run("screenshot " + std::string(dir) + "/" + name + ".png");
     }
 
+    std::vector<std::string> GrowthFaults(engine::Node& root, const std::string& where) {
+        return testing::GrowthFaults(*m_engine, root, m_engine->Text().Look(), where);
+    }
+
     // The screen as it stands, then each of its dialogs opened on it in turn.
     std::vector<std::string> CheckScene(const std::string& scene) {
         std::vector<std::string> faults;
-        Run("wait 0.3");
-        m_engine->Render();
-        Shot(scene);
-        const auto add = [&faults](const std::string& where, const std::vector<std::string>& found) {
-            for (const std::string& f : found) faults.push_back(where + ": " + f);
+        const auto add = [&faults](const std::vector<std::string>& found) {
+            faults.insert(faults.end(), found.begin(), found.end());
         };
-        for (engine::Node* root : m_engine->Scenes().Roots()) add(scene, testing::LayoutFaults(*root));
+        Run("wait 0.3");
+        for (engine::Node* root : m_engine->Scenes().Roots()) add(GrowthFaults(*root, scene));
+        Shot(scene);
         std::vector<DialogBase*> dialogs;
         for (engine::Node* root : m_engine->Scenes().Roots()) CollectDialogs(*root, dialogs);
         for (DialogBase* dialog : dialogs) {
             const std::string name = testing::NodePath(*dialog);
             // Opened from where it lives: a dialog inside a hidden one is shown with it.
             std::vector<engine::Node*> opened;
-            for (engine::Node* n = dialog; n; n = n->Parent())
+            for (engine::Node* n = dialog->Parent(); n; n = n->Parent())
                 if (!n->Visible()) {
                     n->SetVisible(true);
                     opened.push_back(n);
                 }
-            dialog->ShowPanelEvent();
+            if (auto* daily = dynamic_cast<DialyRewardDialog*>(dialog)) daily->Show();
+            else dialog->ShowPanelEvent();
             Run("wait 0.7");
-            m_engine->Render();
+            add(GrowthFaults(*dialog, name));
             std::string file = name;
             std::replace(file.begin(), file.end(), '/', '_');
             Shot(file);
-            add(name, testing::LayoutFaults(*dialog));
             dialog->Hide();
             for (engine::Node* n : opened) n->SetVisible(false);
         }
