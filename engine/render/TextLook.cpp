@@ -38,9 +38,12 @@ float ContrastRatio(const Color& a, const Color& b) {
 }
 
 ContrastPair HighContrastPair(const Color& requested) {
+    // A faded text (a placeholder, a used choice) stays a little faded but never below
+    // 7:1 once blended on its plate; a text hidden by a clear colour stays hidden.
+    const float alpha = requested.a <= 0.05f ? requested.a : std::max(requested.a, kHighContrastMinAlpha);
     // Mid-grey splits light from dark: above it a text reads as light on its design.
-    if (RelativeLuminance(requested) >= 0.18f) return {Color::White().WithAlpha(requested.a), Color::Black()};
-    return {Color::Black().WithAlpha(requested.a), Color::White()};
+    if (RelativeLuminance(requested) >= 0.18f) return {Color::White().WithAlpha(alpha), Color::Black()};
+    return {Color::Black().WithAlpha(alpha), Color::White()};
 }
 
 }  // namespace engine

@@ -24,6 +24,7 @@ float ContrastRatio(const Color& a, const Color& b);
 
 // What a text becomes in the high-contrast look: light text turns white on a black
 // plate, dark text black on a white one, so the designer's light/dark choice stays.
+inline constexpr float kHighContrastMinAlpha = 0.75f;
 struct ContrastPair {
     Color ink;
     Color plate;

@@ -44,15 +44,17 @@ const ColourCase kTextColours[] = {
     {"gold", look::kGold},                  {"coral", look::kCoral},       {"mint", look::kMint},
     {"sky", look::kSky},                    {"navy", look::kNavyTop},      {"red", look::kRedBottom},
     {"mid grey", engine::Color::Rgb(0x777777)}, {"faded white", engine::Color::White().WithAlpha(0.6f)},
+    {"placeholder ink", look::kInk.WithAlpha(0.45f)},
     {"black", engine::Color::Black()},
 };
 
 TEST(HighContrastLook, EveryTextColourMeetsSevenToOneOnItsPlate) {
     for (const ColourCase& c : kTextColours) {
         const engine::ContrastPair pair = engine::HighContrastPair(c.text);
-        EXPECT_GE(engine::ContrastRatio(pair.ink, pair.plate), 7.0f) << c.name;
+        // What the eye gets: the ink blended on its opaque plate.
+        const engine::Color seen = engine::Lerp(pair.plate, pair.ink.WithAlpha(1.0f), pair.ink.a);
+        EXPECT_GE(engine::ContrastRatio(seen, pair.plate), 7.0f) << c.name;
         EXPECT_FLOAT_EQ(pair.plate.a, 1.0f) << c.name << ": a see-through plate would let the picture through";
-        EXPECT_FLOAT_EQ(pair.ink.a, c.text.a) << c.name;
     }
 }
 
@@ -69,6 +71,8 @@ TEST(HighContrastLook, ContrastRatioOfKnownPairs) {
         {engine::Color::Rgb(0x595959), engine::Color::White(), 7.0f},
     };
     for (const Case& c : cases) EXPECT_NEAR(engine::ContrastRatio(c.a, c.b), c.ratio, 0.03f);
+    // A text cleared on purpose stays clear.
+    EXPECT_FLOAT_EQ(engine::HighContrastPair(engine::Color::Clear()).ink.a, 0.0f);
 }
 
 TEST(TextSize, PicturesDrawnWithTheFontKeepTheirSize) {
