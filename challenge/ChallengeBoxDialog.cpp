@@ -18,6 +18,7 @@
 #include "gameui/GoldFly.h"
 #include "gameui/ItemEmoji.h"
 #include "gameui/UiLook.h"
+#include "services/SdkManager.h"
 #include "shop/ScreenWidgets.h"
 
 namespace reel {
@@ -67,8 +68,18 @@ ChallengeBoxDialog::ChallengeBoxDialog() : DialogBase("ChallengeBoxDialog") {
 
     m_btConfirm = AddDialogButton(card, "BtConfirm", TextByKey("ce_collect"), ButtonLook::Mint, {300, 100},
                                   {0, -285}, [this] { OnClickConfirm(); });
+    // The share button the box carries; it stays hidden, and shares the game's page.
+    m_btShare = AddDialogButton(card, "BtShare", "🔗 " + TextByKey("down_6"), ButtonLook::Gold, {220, 90},
+                                {0, -400}, [this] { OnClickBtShare(); });
+    m_btShare->SetVisible(false);
     m_goldFly = card.Add<GoldFly>();
     m_goldFly->SetOrder(10);
+}
+
+void ChallengeBoxDialog::OnClickBtShare() {
+    const int shareId = DataManager::instance ? DataManager::instance->GetShareId() : 1;
+    SdkManager& sdk = SdkManager::Instance();
+    sdk.FBShareLink(sdk.GetShareLink(std::to_string(shareId)), {});
 }
 
 void ChallengeBoxDialog::OnShown() {
@@ -91,6 +102,7 @@ void ChallengeBoxDialog::Show(int rank, Vec2 position, bool isDay) {
     m_textTitle->Parent()->SetVisible(false);
     m_rewardListGO->SetVisible(false);
     m_btConfirm->SetVisible(false);
+    m_btShare->SetVisible(false);
     m_textTip->SetVisible(false);
     m_rewardOne->SetVisible(false);
     m_shopDiamond->SetVisible(false);

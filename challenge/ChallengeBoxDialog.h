@@ -28,6 +28,8 @@ public:
     void Show(int rank, engine::Vec2 position, bool isDay);
     void OnClickBox();
     void OnClickConfirm();
+    // Shares the link of the game's web page, as the share puzzle does.
+    void OnClickBtShare();
     void BoxDefaultMove();
 
     void OnShown() override;
@@ -39,6 +41,7 @@ private:
     void OnClickChallengeBoxGift(int key, const EventArgs& args);
     void CloseSoon();
 
+    engine::Button* m_btShare;
     engine::Label* m_textTitle;
     engine::Label* m_textTip;
     engine::Button* m_imageBox;

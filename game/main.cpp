@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "challenge/ChallengeMainManager.h"
 #include "challenge/ChallengeManager.h"
 #include "core/GameObjects.h"
 #include "gameui/AccessibilityOptions.h"
@@ -39,6 +40,7 @@ void SetUpGame(engine::Engine& engine, const engine::CommandLine& cli) {
     reel::OnlineManager::Create();
     engine.Scenes().Register("Start", [options] { return std::make_unique<reel::StartManager>(options); });
     engine.Scenes().Register("Main", [] { return std::make_unique<reel::MainManager>(); });
+    engine.Scenes().Register("Challenge", [] { return std::make_unique<reel::ChallengeMainManager>(); });
     engine.Scenes().Register("Infinite", [] { return std::make_unique<reel::InfiniteModeScene>(); });
     reel::RegisterDemoScene(engine);
 }

@@ -22,6 +22,7 @@
 #include "gameui/TipsDialog.h"
 #include "gameui/TipsFloatDialog.h"
 #include "gameui/UiLook.h"
+#include "home/ChallengeButton.h"
 #include "home/CloudLoginButton.h"
 #include "gameui/GameHead.h"
 #include "level/LevelPosition.h"
@@ -181,6 +182,8 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
         Add<DialyRewardDialog>(DialyRewardConfig::Load(Engine::Instance().AssetsDir() / "config" / "signin.json"));
     // Cloud saves: the login, across from the developer tools.
     HomePart->Add<CloudLoginButton>(*this, Vec2{-270, -515});
+    // The daily challenge, across from the login.
+    m_challengeButton = HomePart->Add<ChallengeButton>(*this, Vec2{270, -515});
 }
 
 StartManager::~StartManager() {
@@ -267,8 +270,11 @@ void StartManager::ShowUI() {
     BtInfiniteMode->SetVisible(LanguageInfiniteEnabled());
     HomePart->SetVisible(true);
     m_gameHead->Show();
+    m_challengeButton->Refresh();
     EnumEventSystem::SendEvent(TaskEvent::TaskIconInit, 0);
     LogDebug("StartManager", "start-up 3: home panel shown with music and banner");
+    // Back from a round the lobby comes first, and nothing else opens on this visit.
+    if (m_challengeButton->ReopenAfterRound()) return;
     ShowDialyReward();
 }
 

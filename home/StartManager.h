@@ -27,6 +27,7 @@ class RewardDialog;
 class RewardVideoDialog;
 class ShopDialog;
 class DialyRewardDialog;
+class ChallengeButton;
 class TaskDialog;
 class TaskIcon;
 
@@ -65,6 +66,7 @@ public:
     RewardDialog* m_dialogReward;
     TaskDialog* m_dialogTask;
     DialyRewardDialog* m_dialogDialyReward;
+    ChallengeButton* m_challengeButton;
 
 private:
     void Init();

@@ -8,7 +8,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "level/AnswerItem.h"
-#include "level/MainManager.h"
+#include "level/BoardHost.h"
 
 namespace reel {
 
@@ -41,10 +41,8 @@ AnswerBoard::~AnswerBoard() {
 }
 
 void AnswerBoard::Show(float fDelayTime, int nOrder, bool isReply) {
-    DataManager* dm = DataManager::instance;
     // Looked up afresh each time: a catalogue update may replace the records.
-    const LevelItem* record =
-        dm ? dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), nOrder) : nullptr;
+    const LevelItem* record = BoardHost::instance ? BoardHost::instance->CurrentQuestion(nOrder) : nullptr;
     if (!record) {
         for (AnswerItem* item : m_answerList) item->SetVisible(false);
         return;
@@ -128,8 +126,7 @@ void AnswerBoard::RefreshAnswerShow() {
 void AnswerBoard::Hint(std::function<void()> end, bool isRight) {
     // Once the board is judged (or time ran out) no prop acts on it until the next
     // question; nothing is spent either.
-    MainManager* main = MainManager::instance;
-    if (main && !main->CanJudge()) return;
+    if (BoardHost::instance && !BoardHost::instance->CanJudge()) return;
     // The prop and the answer it gives are one change on disk.
     KeyValueStore::Transaction transaction(Engine::Instance().Store());
     for (AnswerItem* item : m_answerList) {
@@ -138,6 +135,16 @@ void AnswerBoard::Hint(std::function<void()> end, bool isRight) {
             return;
         }
     }
+}
+
+bool AnswerBoard::HintInChallenge(std::function<void()> end) {
+    if (BoardHost::instance && !BoardHost::instance->CanJudge()) return false;
+    for (AnswerItem* item : m_answerList) {
+        if (item->Visible() && item->BtSelf()->Interactable() && item->IsRight() && item->CanHint(true)) {
+            return item->HintSelfInChallenge(std::move(end));
+        }
+    }
+    return false;
 }
 
 void AnswerBoard::SetAllAnswerClock() {

@@ -25,6 +25,9 @@ public:
     void RefreshAnswerShow();
     // The hint (isRight) or the delete on the first shown button it can act on.
     void Hint(std::function<void()> end, bool isRight);
+    // The challenge's prompt on the first shown right button not yet hinted; false
+    // when there is none or the board is already judged (`end` then never runs).
+    bool HintInChallenge(std::function<void()> end);
     void SetAllAnswerClock();
     void SetAllWrongDark();
     void SetInGuide(bool isInGuide);

@@ -10,8 +10,8 @@
 #include "engine/ui/Panel.h"
 #include "level/AnswerBoard.h"
 #include "gameui/GameHead.h"
+#include "level/BoardHost.h"
 #include "level/GuideManager.h"
-#include "level/MainManager.h"
 #include "level/NoPropDialog.h"
 #include "level/QuestionBoard.h"
 #include "level/RightDiamond.h"
@@ -104,7 +104,8 @@ void AnswerItem::OnClickBtAnswer() {
     // A faded (deleted) or locked button is never pressed, by a hint or a key either;
     // and once something judged the board, nothing judges it again.
     if (!Visible() || !m_btSelf->Interactable()) return;
-    if (MainManager::instance && !MainManager::instance->BeginJudging()) return;
+    if (BoardHost::instance && !BoardHost::instance->BeginJudging()) return;
+    if (BoardHost::instance) BoardHost::instance->OnAnswerPressed(m_bRight);
     if (TimeCount::instance) TimeCount::instance->m_bRunning = false;
     // In the tutorial a right answer repeats the handling of the stored step.
     if (m_bRight && GuideManager::Instance && GuideManager::Instance->IsNormalGuide && DataManager::instance)
@@ -118,11 +119,14 @@ void AnswerItem::OnClickBtAnswer() {
     Play(Tween::Sequence()
              .AppendInterval(0.15)
              .Append(ScaleTo(*m_btSelf, Vec2{1.0f, 0.0f}, 0.15).SetEase(Ease::InSine))
-             .AppendCallback([this, right] { SetLook(right ? ButtonType::Right : ButtonType::Wrong); })
+             .AppendCallback([this, right] {
+                 SetLook(right ? ButtonType::Right : ButtonType::Wrong);
+                 if (BoardHost::instance) BoardHost::instance->OnAnswerRevealed(right, WorldCenter());
+             })
              .Append(ScaleTo(*m_btSelf, Vec2{1.0f, 1.0f}, 0.15).SetEase(Ease::OutSine))
              .AppendInterval(0.8)
              .AppendCallback([right] {
-                 if (MainManager::instance) MainManager::instance->Judge(right);
+                 if (BoardHost::instance) BoardHost::instance->Judge(right);
              })
              .SetGuard(LifeToken()));
 
@@ -190,6 +194,35 @@ void AnswerItem::HintSelf(std::function<void()> end, bool isRight) {
     }
     // Nothing left to pay with today: the shop.
     if (ShopDialog::instance) ShopDialog::instance->Show();
+}
+
+bool AnswerItem::HintSelfInChallenge(std::function<void()> end) {
+    BoardHost* host = BoardHost::instance;
+    if (!host || !host->BeginJudging()) return false;
+    m_bHint = true;
+    host->OnAnswerPressed(true);
+    if (AnswerBoard* board = AnswerBoard::instance) {
+        board->SetAllAnswerClock();
+        board->SetAllWrongDark();
+    }
+    m_textAnswer->SetText("💡 " + m_sWord);
+    Play(Tween::Sequence()
+             .Append(FadeTo(*m_imgHtip, 1.0f, 0.1))
+             .AppendCallback([this] {
+                 if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Right);
+                 SetLook(ButtonType::Right);
+                 if (BoardHost::instance) BoardHost::instance->OnAnswerRevealed(true, WorldCenter());
+             })
+             .AppendInterval(0.3)
+             .Append(FadeTo(*m_imgHtip, 0.0f, 0.2))
+             .AppendInterval(0.65)
+             .AppendCallback([end = std::move(end)] {
+                 if (BoardHost::instance) BoardHost::instance->Judge(true);
+                 if (end) end();
+             })
+             .SetGuard(LifeToken()));
+    if (QuestionBoard::instance) QuestionBoard::instance->ShowStates(true);
+    return true;
 }
 
 void AnswerItem::SetItemDark() {

@@ -27,6 +27,9 @@ public:
     void OnClickBtAnswer();
     void HintSelf(std::function<void()> end, bool isRight);
     bool ConsumeHint(bool isRight);
+    // The challenge's prompt: answers with this (right) button, free of props; `end`
+    // runs when its reveal has played out. False when the board took no answer.
+    bool HintSelfInChallenge(std::function<void()> end);
     bool CanHint(bool isRight) const { return m_bRight == isRight && !m_bHint; }
     bool IsRight() const { return m_bRight; }
     void SetBtEnable(bool enable);

@@ -16,6 +16,7 @@
 #include "gameui/DialogWidgets.h"
 #include "gameui/UiLook.h"
 #include "level/LevelResults.h"
+#include "rewards/ShareDialog.h"
 #include "services/SdkManager.h"
 
 namespace reel {
@@ -119,14 +120,23 @@ void LevelCompleteDialog::Show(bool bNext) {
         m_pieces[i]->SetVisible(i < k);
         m_pieces[i]->SetScale(1.0f);
     }
-    GetRoutines().After(0.85, [this, k] {
+    // The fourth piece completes the picture: no next button, the share puzzle instead.
+    const bool complete = k == 3;
+    GetRoutines().After(0.85, [this, k, complete] {
         m_pieces[k]->SetVisible(true);
         m_pieces[k]->SetScale(3.0f);
-        Play(ScaleTo(*m_pieces[k], 1.0f, 0.25).OnComplete([this] { m_btNext->SetInteractable(true); }));
+        Play(ScaleTo(*m_pieces[k], 1.0f, 0.25).OnComplete([this, complete] {
+            if (!complete) m_btNext->SetInteractable(true);
+        }));
     });
     if (bNext) LevelResults::AdvancePosition();
-    // A complete picture would go on to the share dialog; until sharing exists the
-    // next button stays, so the player can go on.
+    if (complete) {
+        m_btNext->SetVisible(false);
+        GetRoutines().After(1.5, [this] {
+            Hide();
+            if (ShareDialog::instance) ShareDialog::instance->Show();
+        });
+    }
 }
 
 void LevelCompleteDialog::SetFinishedLevel(int chapter, int level) {

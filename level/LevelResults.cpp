@@ -10,6 +10,7 @@
 #include "level/LevelCompleteDialog.h"
 #include "level/MainManager.h"
 #include "level/RecoveryDialog.h"
+#include "rewards/ShareDialog.h"
 
 namespace reel {
 
@@ -21,6 +22,7 @@ LevelResults::LevelResults() : Node("LevelResults") {
     m_chapterReward = Add<ChapterRewardDialog>();
     m_fail = Add<FailDialog>();
     m_recovery = Add<RecoveryDialog>();
+    m_share = Add<ShareDialog>();
 }
 
 void LevelResults::AdvancePosition() {

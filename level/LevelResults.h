@@ -8,6 +8,7 @@ class ChapterRewardDialog;
 class FailDialog;
 class LevelCompleteDialog;
 class RecoveryDialog;
+class ShareDialog;
 
 // The dialogs that close a level or a failed question, and the position advance they share.
 class LevelResults : public engine::Node {
@@ -29,6 +30,7 @@ public:
     ChapterRewardDialog* m_chapterReward;
     FailDialog* m_fail;
     RecoveryDialog* m_recovery;
+    ShareDialog* m_share;
 };
 
 }  // namespace reel

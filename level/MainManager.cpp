@@ -43,6 +43,7 @@ MainManager* MainManager::instance = nullptr;
 
 MainManager::MainManager() : Node("Main") {
     instance = this;
+    BoardHost::instance = this;
     SetSize({720, 1280});
     int back = 0, button = 0, font = 1;
     if (DataManager::instance) DataManager::instance->GetGameThemeType(back, button, font);
@@ -122,6 +123,12 @@ MainManager::~MainManager() {
 
 void MainManager::OnCreated() {
     instance = this;
+    BoardHost::instance = this;
+}
+
+const LevelItem* MainManager::CurrentQuestion(int nOrder) const {
+    DataManager* dm = DataManager::instance;
+    return dm ? dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), nOrder) : nullptr;
 }
 
 void MainManager::OnShown() {

@@ -5,6 +5,7 @@
 #include "core/EnumEventSystem.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Node.h"
+#include "level/BoardHost.h"
 
 namespace reel {
 
@@ -31,7 +32,7 @@ class TimeCount;
 
 // The "Main" scene: one level of the main ladder, question after question, and its
 // controller. The scene root is this object, so node paths read "Main/AnswerBoard/...".
-class MainManager : public engine::Node {
+class MainManager : public engine::Node, public BoardHost {
 public:
     static MainManager* instance;
 
@@ -51,14 +52,16 @@ public:
 
     // True from the moment a question is shown until something judges it (a press, a
     // hint, the time running out): nothing can judge a board twice.
-    bool CanJudge() const { return m_bQuestionOpen; }
+    bool CanJudge() const override { return m_bQuestionOpen; }
     // The press that will judge the board: closes it and holds the store's commits until
     // the judgement, so that the answer's changes (diamonds, order, level end) reach the
     // disk as one. Idempotent; false when the board is already judged.
-    bool BeginJudging();
+    bool BeginJudging() override;
     // The judgement, 1.25 s after the press: WhenRight or WhenFail, then the held
     // changes are committed together.
-    void Judge(bool right);
+    void Judge(bool right) override;
+    // The question of that number in the current chapter and level.
+    const LevelItem* CurrentQuestion(int nOrder) const override;
     // The countdown ran out on an open board.
     void OnTimeUp();
     // Something covers play (a dialog, the enlarged picture, the tutorial overlay, an

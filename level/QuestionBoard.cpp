@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "level/BoardHost.h"
 #include "level/GuideManager.h"
 #include "gameui/LevelLook.h"
 #include "level/MainManager.h"
@@ -110,8 +111,8 @@ void QuestionBoard::Show(float fDelay, int nOrder) {
 
 void QuestionBoard::InitTips() {
     DataManager* dm = DataManager::instance;
-    const LevelItem* item = dm ? dm->GetLevelData(dm->GetCurrentChapter(), dm->GetCurrentLevel(), m_nOrder) : nullptr;
-    if (!item) return;
+    const LevelItem* item = BoardHost::instance ? BoardHost::instance->CurrentQuestion(m_nOrder) : nullptr;
+    if (!item || !dm) return;
     // The hint lesson starts on the third question of the first level.
     if (MainManager::instance && MainManager::instance->IsGuide && dm->GetGuideNormalStep() == 7 &&
         dm->GetPropHint() >= 1 && item->Chapter == 1 && item->Level == 1 && item->Order == 3 && GuideManager::Instance)

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/host/Host.h"
 #include "engine/net/WebClient.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
@@ -15,6 +16,7 @@
 #include "engine/tween/TweenManager.h"
 #include "services/SdkBridge.h"
 #include "services/ServerServices.h"
+#include "services/ShareLink.h"
 
 namespace reel {
 
@@ -622,6 +624,7 @@ void SdkManager::FetchComplete(TaskOutcome outcome, const std::string& error) {
             m_state.cloudDbEnabled = rc.GetBool("APP_CFG_DB_OPEN");
             m_state.cloudDataEnabled = rc.GetBool("APP_CFG_DATA_SAVE");
             m_state.cloudEventEnabled = rc.GetBool("APP_CFG_EVENT_OPEN");
+            GetShareLink("101");  // reads the share pages into the cache
             break;
         }
     }
@@ -679,6 +682,42 @@ std::int64_t SdkManager::GetCurTimeStamp() const {
 }
 
 std::string SdkManager::GetAndroidID() const { return "unknown"; }
+
+// --- Sharing ---
+
+std::string SdkManager::GetShareLink(const std::string& pageType) {
+    if (m_state.webCfgUrl.empty()) return {};
+    if (m_state.webCfgShare.empty()) m_state.webCfgShare = GetRemoteConfigStringValue("WEB_CFG_SHARE");
+    const ShareLinkParts parts{m_state.webCfgUrl, m_state.webCfgShare, m_state.defaultShareLink, m_state.appTxt};
+    if (engine::Engine::HasInstance()) return BuildShareLink(parts, pageType, engine::Engine::Instance().GetRandom());
+    engine::Random random;
+    return BuildShareLink(parts, pageType, random);
+}
+
+void SdkManager::FBShareLink(const std::string& url, std::function<void(bool)> onShareCompleted) {
+    constexpr const char* tag = "SdkManager FBShareLink";
+    const auto finish = [url, onShareCompleted = std::move(onShareCompleted)](bool ok, const std::string& error) {
+        if (ok)
+            engine::LogInfo(tag, "shared " + url);
+        else
+            engine::LogWarning(tag, "share failed: " + (error.empty() ? std::string("cancelled") : error));
+        if (onShareCompleted) onShareCompleted(ok);
+    };
+    if (!m_services.social) {
+        finish(false, "no social network");
+        return;
+    }
+    m_services.social->ShareLink(url, finish);
+}
+
+std::string SdkManager::GetAlbumPath() const {
+    if (!engine::Engine::HasInstance()) return {};
+    return engine::Engine::Instance().GetHost().PicturesFolder().string();
+}
+
+void SdkManager::RefreshAlbum(const std::string& filePath) {
+    engine::LogInfo("SdkManager RefreshAlbum", "new picture " + filePath);
+}
 
 void SdkManager::OnFBShareCallback(const std::string& message) {
     engine::LogInfo("SdkManager", "OnFBShareCallback message=" + message);

@@ -157,6 +157,20 @@ public:
     std::int64_t GetCurTimeStamp() const;
     // The Android device id; "unknown" on the desktop.
     std::string GetAndroidID() const;
+    // --- Sharing ---
+    // The address to share for a page type (the decimal text of a share id): built from
+    // the web host, "WEB_CFG_SHARE" (read once non-empty, then cached) and the share
+    // fallbacks of "sdk_config"; empty when there is no web host.
+    std::string GetShareLink(const std::string& pageType);
+    // Shares a link on the social network; onShareCompleted(true) on success, (false)
+    // after a logged failure. Runs on the main thread.
+    void FBShareLink(const std::string& url, std::function<void(bool)> onShareCompleted);
+    // The desktop's pictures folder, the album saved pictures go to; empty when there is none.
+    std::string GetAlbumPath() const;
+    // Tells the album a new picture is there. Desktop picture viewers watch their
+    // folders themselves, so this only logs.
+    void RefreshAlbum(const std::string& filePath);
+
     // The host's answer to a picture share: runs the pending share callback with
     // (message is "1") and clears it.
     void OnFBShareCallback(const std::string& message);
@@ -175,6 +189,8 @@ public:
     const std::string& DefaultShareLink() const { return m_state.defaultShareLink; }
     const std::string& DefaultMoreGames() const { return m_state.defaultMoreGames; }
     const std::string& AppTxt() const { return m_state.appTxt; }
+    const std::string& WebCfgShare() const { return m_state.webCfgShare; }
+    const std::string& AppIdentifier() const { return m_appInfo.identifier; }
     const std::filesystem::path& UpdPath() const { return m_state.updPath; }
     bool VideoIsLoad() const { return m_state.videoIsLoad; }
     // A rewarded video would play if asked for now (what badges offering one go by).

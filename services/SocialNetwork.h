@@ -34,6 +34,10 @@ public:
     }
     // The logged-in account's id; empty when not logged in.
     virtual std::string UserId() const { return {}; }
+    // Shares a link (no title, description or picture). done(ok, error text when not)
+    // runs on the main thread. On the desktop the network's share page is the link
+    // itself, opened in the desktop's browser: nothing is posted on the player's behalf.
+    virtual void ShareLink(const std::string& url, std::function<void(bool ok, const std::string& error)> done);
 };
 
 }  // namespace reel

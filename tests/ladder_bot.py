@@ -112,6 +112,12 @@ def main():
                     tap("Main/LevelResults/ChapterRewardDialog/BackImage/BtNo", 1.2)
                 else:
                     game.run("wait 0.5")
+            elif has("Main/LevelResults/ShareDialog"):
+                # After a chapter: the share puzzle; the bot goes on without it.
+                if "Main/LevelResults/ShareDialog/BackImage/BtClose" in usable:
+                    tap("Main/LevelResults/ShareDialog/BackImage/BtClose", 1)
+                else:
+                    game.run("wait 0.5")
             elif has("Main/LevelResults/LevelCompleteDialog"):
                 if "Main/LevelResults/LevelCompleteDialog/BackImage/BtNext" in usable:
                     tap("Main/LevelResults/LevelCompleteDialog/BackImage/BtNext", 1)

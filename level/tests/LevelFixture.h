@@ -171,7 +171,15 @@ protected:
         }
         Run("expect Main/LevelResults/LevelCompleteDialog visible true");
         Run("wait 1.3");  // the new piece lands, then "next" can be pressed
-        Run("tap Main/LevelResults/LevelCompleteDialog/BackImage/BtNext");
+        if (chapterReward) {
+            // The complete picture goes on to the share puzzle, whose close leads on.
+            Run("wait 0.3");
+            Run("expect Main/LevelResults/ShareDialog visible true");
+            Run("wait 2.1");
+            Run("tap Main/LevelResults/ShareDialog/BackImage/BtClose");
+        } else {
+            Run("tap Main/LevelResults/LevelCompleteDialog/BackImage/BtNext");
+        }
         Run("wait 1");
         // After a chapter's second level the test interstitial may come up first.
         const json advert = m_driver->Execute("find TestInterstitial");

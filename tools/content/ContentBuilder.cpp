@@ -215,6 +215,12 @@ BuildReport BuildContent(const BuildOptions& options) {
             return report;
     }
 
+    // The chapters' share pictures sit beside them, drawn like question cards.
+    for (const AvatarPicture& share : content.sharePictures)
+        if (!pictures.Write(kAvatarKey + share.name, imagesDir / (share.name + ".png"), PictureWriter::Kind::Question,
+                            share.picture, false, "share picture \"" + share.name + "\""))
+            return report;
+
     engine::Random unusedRandom(0);  // every seed is fixed; the scrambler only draws for seeds out of range
     const auto scrambled = [&](const std::string& json, const std::string& fileName) {
         return EDTCommon::EncryptionFile(*key, Bytes(json), SeedFor(fileName), unusedRandom);

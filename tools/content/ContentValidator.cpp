@@ -1,6 +1,7 @@
 #include "tools/content/ContentValidator.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -192,6 +193,15 @@ ContentValidation ValidateContent(const ContentFiles& files, const ValidateOptio
         if (j.is_object()) designer = DesignerSettings::FromJson(j);
     }
     Append(out.problems, CheckAuthoringRules(files, options));
+
+    // The share pictures: four film emoji on a tinted card, so each quarter of the share
+    // puzzle holds one of them; the posters repeat when the designer lists more names.
+    static const PictureSpec kPosters[] = {
+        {"🎬🍿🎞️⭐", engine::Color::Rgb(0x1E6FA8)}, {"🎥🌟🎭🏆", engine::Color::Rgb(0x6A4C93)},
+        {"🍿🎟️🎬🎉", engine::Color::Rgb(0x2E7D5B)}, {"📽️🎞️🌙✨", engine::Color::Rgb(0x9B3D3D)},
+        {"🎭🎥🍿🏅", engine::Color::Rgb(0xB5542D)}, {"🌟🎬🎟️🎊", engine::Color::Rgb(0x2A6F8F)}};
+    for (std::size_t i = 0; i < designer.ShareBgArray.size(); ++i)
+        out.sharePictures.push_back({static_cast<int>(i + 1), designer.ShareBgArray[i], kPosters[i % std::size(kPosters)]});
 
     ExtrasValidation extras = ValidateExtras(files.avatars, files.extras, designer.AvatorSpriteArray, options);
     Append(out.problems, extras.problems);

@@ -51,6 +51,8 @@ struct ContentValidation {
     std::vector<NameList> names;
     std::vector<Country> countries;
     std::vector<AvatarPicture> avatars;
+    // The chapters' share pictures, one per name of designer.json ShareBgArray.
+    std::vector<AvatarPicture> sharePictures;
 
     bool Ok() const { return problems.empty(); }
     // The English record, or null (a problem then says why).

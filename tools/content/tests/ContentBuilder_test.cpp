@@ -96,7 +96,7 @@ TEST(ContentBuilder, WritesPicturesBundlesManifestAndConfig) {
     ASSERT_TRUE(report.Ok()) << (report.problems.empty() ? report.errors.at(0) : report.problems[0].Text());
     EXPECT_EQ(report.pictures, 4) << "two of the main ladder, two of the challenge";
     EXPECT_EQ(report.avatars, 2);
-    EXPECT_EQ(report.drawn, 6);
+    EXPECT_EQ(report.drawn, 7) << "and the one share picture";
 
     // Packaged pictures are plain PNG; every other picture is scrambled under its bare name.
     engine::SurfacePtr native = engine::LoadImageFile(f.out / "assets" / "LevelImages" / "movie1.png");
@@ -187,6 +187,12 @@ TEST(ContentBuilder, WritesTheOtherModesAndAvatars) {
     EXPECT_EQ(AlphaAt(avatar.get(), 18, 18), 0) << "still outside the disc, near the corner";
     EXPECT_EQ(AlphaAt(avatar.get(), 128, 128), 255);
     EXPECT_EQ(AlphaAt(avatar.get(), 128, 3), 255) << "the disc reaches the edge";
+
+    // The chapters' share pictures sit beside them, as plain cards of a question's size.
+    engine::SurfacePtr share = engine::LoadImageFile(f.out / "assets" / "images" / "share_bg_1.png");
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->w, PictureRenderer::kWidth);
+    EXPECT_EQ(share->h, PictureRenderer::kHeight);
 }
 
 TEST(ContentBuilder, EditedAvatarIsDrawnAgainAndARemovedOneGoes) {
@@ -256,7 +262,7 @@ TEST(ContentBuilder, DamagedPictureIsDrawnAgain) {
     engine::WriteFileAtomic(f.out / ".reelquiz-content" / "pictures.json", std::string("{damaged"));
     const BuildReport report = f.Build();
     ASSERT_TRUE(report.Ok());
-    EXPECT_EQ(report.drawn, 6) << "a damaged note redraws everything";
+    EXPECT_EQ(report.drawn, 7) << "a damaged note redraws everything";
     EXPECT_EQ(engine::ReadFileBytes(native), good);
     engine::WriteFileAtomic(native, std::string("not a picture"));
     const BuildReport again = f.Build();

@@ -151,7 +151,9 @@ struct FixtureContent {
     std::optional<Json> texts;
     std::optional<Json> countries = Json{
         {"CountryList", Json::array({FixtureCountry(0, "English", "en", true), FixtureCountry(1, "German", "de", false)})}};
-    Json designer = Json{{"Deadline", 20}, {"AvatorSpriteArray", Json::array({"avatar_1", "avatar_2"})}};
+    Json designer = Json{{"Deadline", 20},
+                         {"AvatorSpriteArray", Json::array({"avatar_1", "avatar_2"})},
+                         {"ShareBgArray", Json::array({"share_bg_1"})}};
     std::optional<Json> avatars = Json{
         {"PlayerIcons",
          Json::array({Json{{"Id", 0}, {"Chapter", 0}, {"Diamond", 0}, {"Sprite", "avatar_1"},
