@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "challenge/ChallengeDialog.h"
+#include "challenge/ChallengeMainManager.h"
 #include "challenge/ChallengeManager.h"
+#include "gameui/DialogBase.h"
 #include "core/EnumEventSystem.h"
 #include "core/GameObjects.h"
 #include "engine/app/AutomationDriver.h"
@@ -53,6 +55,7 @@ protected:
             root->Add<ChallengeDialog>();
             return root;
         });
+        m_engine->Scenes().Register("Challenge", [] { return std::make_unique<ChallengeMainManager>(); });
         m_engine->Scenes().Load("Start");
         engine::Engine* e = m_engine.get();
         m_driver = std::make_unique<engine::AutomationDriver>(*e, [e](double s) {
@@ -95,6 +98,35 @@ TEST_F(LargeTextLobbyTest, LobbyAndRankScreensKeepTheirTextsInsideAndApart) {
     Run("tap Start/ChallengeDialog/BackImage/BtRank");
     Run("wait 0.7");
     Check("Start/ChallengeDialog/ChallengeRankDialog", "Challenge_Rank", faults);
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << all;
+}
+
+void CollectDialogs(engine::Node& node, std::vector<DialogBase*>& out) {
+    if (auto* dialog = dynamic_cast<DialogBase*>(&node)) out.push_back(dialog);
+    for (const auto& child : node.Children()) CollectDialogs(*child, out);
+}
+
+TEST_F(LargeTextLobbyTest, ThePlayScreenAndItsDialogsKeepTheirTextsInsideAndApart) {
+    ChallengeManager::instance->CheckReset();
+    ChallengeManager::instance->SetCurrentFirst(0);
+    ChallengeManager::instance->PlayGame(static_cast<int>(ChallengeMode::First));
+    Run("wait 5.5");  // past the lead-in
+    ASSERT_EQ(Run("dump")["scene"], "Challenge");
+    std::vector<std::string> faults;
+    Check("Challenge", "Challenge_Play", faults);
+    std::vector<DialogBase*> dialogs;
+    CollectDialogs(*m_engine->Scenes().Find("Challenge"), dialogs);
+    for (DialogBase* dialog : dialogs) {
+        if (!dialog->Parent() || !dialog->Parent()->EffectivelyVisible()) continue;
+        dialog->ShowPanelEvent();
+        Run("wait 0.7");
+        std::string file = testing::NodePath(*dialog);
+        std::replace(file.begin(), file.end(), '/', '_');
+        Check(testing::NodePath(*dialog), file, faults);
+        dialog->Hide();
+    }
     std::string all;
     for (const std::string& f : faults) all += f + "\n";
     EXPECT_TRUE(faults.empty()) << all;
