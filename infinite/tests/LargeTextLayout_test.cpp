@@ -3,11 +3,13 @@
 #include <cstdlib>
 
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Panel.h"
 #include "engine/tween/TweenManager.h"
 #include "gameui/AccessibilityOptions.h"
 #include "gameui/DialogBase.h"
 #include "gameui/tests/LayoutCheck.h"
 #include "infinite/tests/InfiniteFixture.h"
+#include "core/DataManager.h"
 #include "level/MainManager.h"
 #include "rewards/DialyRewardDialog.h"
 
@@ -89,6 +91,34 @@ TEST_F(LargeTextLayoutTest, EveryScreenAndDialogKeepsItsTextsInsideAndApart) {
     std::string all;
     for (const std::string& f : faults) all += f + "\n";
     EXPECT_TRUE(faults.empty()) << all;
+}
+
+// The sign-in card ends a little under the lowest button the day shows, at any text size.
+TEST_F(LargeTextLayoutTest, TheDailyRewardCardFitsWhatTheDayShows) {
+    Apply();
+    auto* daily = m_engine->Scenes().Find("Start")->FindAs<DialyRewardDialog>("DialyRewardDialog");
+    ASSERT_NE(daily, nullptr);
+    struct Case {
+        int claimedDays;
+        const char* lowest;  // the button at the foot of the card
+    };
+    const Case cases[] = {{2, "VideoPart/BtNoThanks"}, {3, "CollectPart/BtCollect"}, {6, "CollectPart/BtCollect"}, {4, "VideoPart/BtNoThanks"}};
+    for (const Case& c : cases) {
+        DataManager::instance->SetDialyRewarded(c.claimedDays);
+        // Shown again over itself: closing it would start the home screen's next greeting.
+        daily->Show();
+        Run("wait 2");  // "no thanks" shows a moment after the rest
+        const engine::Rect card = daily->BackImage()->WorldBounds();
+        auto* lowest = daily->BackImage()->Find(c.lowest);
+        ASSERT_NE(lowest, nullptr) << c.lowest;
+        EXPECT_TRUE(lowest->EffectivelyVisible()) << c.claimedDays;
+        const float gap = lowest->WorldBounds().y - card.y;
+        EXPECT_GT(gap, 10.0f) << c.claimedDays;
+        EXPECT_LT(gap, 80.0f) << c.claimedDays << ": the card runs on empty below its buttons";
+        // The title ribbon and the close button stay on the fitted card's top edge.
+        const engine::Rect title = daily->BackImage()->Find("TitleRibbon")->WorldBounds();
+        EXPECT_NEAR(title.y + title.h * 0.5f, card.y + card.h, 1.0f) << c.claimedDays;
+    }
 }
 
 TEST_F(LargeTextLayoutTest, NothingLoopsOnTheScreensUnderReducedMotion) {
