@@ -121,6 +121,49 @@ TEST_F(LargeTextLayoutTest, TheDailyRewardCardFitsWhatTheDayShows) {
     }
 }
 
+// The button the focus ring is on, by path; empty when none.
+std::string RingedPath(const nlohmann::json& dump) {
+    const std::string tail = "/FocusRing";
+    for (const auto& node : dump["nodes"]) {
+        const std::string path = node["path"];
+        if (path.size() > tail.size() && path.ends_with(tail) && node["visible"].get<bool>())
+            return path.substr(0, path.size() - tail.size());
+    }
+    return {};
+}
+
+// From the home screen into both modes by keyboard alone: Tab to the button, Return.
+TEST_F(LargeTextLayoutTest, TheHomeButtonsAreReachedByTabAndPressedByReturn) {
+    Apply();
+    Run("wait 2");  // the sign-in is claimed: the home panel is up with nothing over it
+    struct Case {
+        const char* button;
+        const char* scene;
+    };
+    const Case cases[] = {{"Start/HomePart/PlayGroup/BtPlay", "Main"}, {"Start/HomePart/BtInfiniteMode", "Infinite"}};
+    for (const Case& c : cases) {
+        std::vector<std::string> seen;
+        for (int i = 0; i < 30 && (seen.empty() || seen.back() != c.button); ++i) {
+            Run("key Tab");
+            seen.push_back(RingedPath(Run("dump")));
+        }
+        ASSERT_EQ(seen.back(), c.button);
+        // Reading order: the head bar's diamonds (top left) come first.
+        EXPECT_EQ(seen.front(), "Start/GameHead/Container/BtShop");
+        // Shift+Tab steps back to the button before, Tab returns.
+        if (seen.size() >= 2) {
+            Run("key Shift+Tab");
+            EXPECT_EQ(RingedPath(Run("dump")), seen[seen.size() - 2]);
+            Run("key Tab");
+        }
+        Run("key Return");
+        Run("wait 1.5");
+        EXPECT_EQ(Run("dump")["scene"], c.scene);
+        m_engine->Scenes().Load("Start");
+        Run("wait 1.5");
+    }
+}
+
 TEST_F(LargeTextLayoutTest, NothingLoopsOnTheScreensUnderReducedMotion) {
     Apply();
     for (const char* scene : {"Start", "Main", "Infinite"}) {
