@@ -25,6 +25,8 @@ void SetUpGame(engine::Engine& engine, const engine::CommandLine& cli) {
     reel::SdkManager::Instance().SetAdsMode(ads);
     // Before the services start: with a game server the cloud lives there.
     if (!cli.cloudUrl.empty()) reel::SdkManager::Instance().UseCloudServer(cli.cloudUrl);
+    // The link the desktop opened the game with is read once the cloud is up.
+    if (!cli.link.empty()) reel::SdkManager::Instance().SetLaunchLink(cli.link);
     const reel::LaunchOptions options{cli.contentUrl, cli.dev};
 
     // The services and the long-lived objects come first, so that no scene builds a

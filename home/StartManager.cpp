@@ -18,10 +18,12 @@
 #include "gameui/DialogWidgets.h"
 #include "gameui/LoadingDialog.h"
 #include "gameui/QuitDialog.h"
+#include "gameui/SpreadButton.h"
 #include "gameui/TestDialog.h"
 #include "gameui/TipsDialog.h"
 #include "gameui/TipsFloatDialog.h"
 #include "gameui/UiLook.h"
+#include "gameui/UpdateDialog.h"
 #include "home/ChallengeButton.h"
 #include "home/CloudLoginButton.h"
 #include "gameui/GameHead.h"
@@ -184,6 +186,9 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     HomePart->Add<CloudLoginButton>(*this, Vec2{-270, -515});
     // The daily challenge, across from the login.
     m_challengeButton = HomePart->Add<ChallengeButton>(*this, Vec2{270, -515});
+    // Cross-promotion, beside the play button; the update notice over everything.
+    HomePart->Add<SpreadButton>(*this, Vec2{-292, -280});
+    m_dialogUpdate = Add<UpdateDialog>();
 }
 
 StartManager::~StartManager() {
@@ -276,7 +281,10 @@ void StartManager::ShowUI() {
     // Back from a round the lobby comes first, and nothing else opens on this visit.
     if (m_challengeButton->ReopenAfterRound()) return;
     ShowDialyReward();
+    CheckUpdate();
 }
+
+void StartManager::CheckUpdate() { m_dialogUpdate->ShowForStatus(SdkManager::Instance().AppUpdateStatus()); }
 
 void StartManager::ShowDialyReward() {
     DataManager* dm = DataManager::instance;

@@ -30,6 +30,7 @@ class DialyRewardDialog;
 class ChallengeButton;
 class TaskDialog;
 class TaskIcon;
+class UpdateDialog;
 
 // The "Start" scene: the front door of the game. The first visit in a run plays a
 // short loading animation; then the home panel with the level and the play button.
@@ -66,6 +67,7 @@ public:
     RewardDialog* m_dialogReward;
     TaskDialog* m_dialogTask;
     DialyRewardDialog* m_dialogDialyReward;
+    UpdateDialog* m_dialogUpdate;
     ChallengeButton* m_challengeButton;
 
 private:
@@ -75,6 +77,8 @@ private:
     void SetLevelText();
     // The sign-in calendar after 0.25 s when today's claim is open, else the task list check.
     void ShowDialyReward();
+    // The app-update notice after the panel shows (not on a return from challenge play).
+    void CheckUpdate();
 
     LaunchOptions m_options;
     bool m_started = false;

@@ -24,6 +24,7 @@ using DbDone = std::function<void(const DbResult&)>;
 // completions may arrive on any thread.
 class CloudDatabase : public Service {
 public:
+    using Service::Update;  // the frame update stays callable beside the tree's
     virtual void Get(const std::string& path, DbDone done) = 0;
     virtual void Set(const std::string& path, const nlohmann::json& value, DbDone done) = 0;
     // Sets the given children, keeps the others.

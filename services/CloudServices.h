@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -99,6 +101,26 @@ public:
     // onLink gets each link's full address as received.
     virtual void SetHandler(std::function<void(const std::string& url)> onLink) = 0;
     virtual void ClearHandler() = 0;
+    // The link the app was opened with; it reaches the handler once one is set.
+    virtual void OpenedWith(const std::string& url) { (void)url; }
+};
+
+// The cloud file store: objects by path ("upd/v1.0.0.2/pack.bin"), downloaded to a
+// file. A file is only ever replaced whole, and only when the download succeeded.
+struct FileDownload {
+    bool ok = false;
+    std::string error;        // when not ok
+    std::uintmax_t bytes = 0; // written, when ok
+};
+
+class CloudFileStore : public Service {
+public:
+    using DownloadId = std::uint64_t;
+    // done runs on the main thread, once, unless the download is cancelled first.
+    virtual DownloadId Download(const std::string& objectPath, const std::filesystem::path& file,
+                                std::function<void(const FileDownload&)> done) = 0;
+    // The download's done will not run.
+    virtual void Cancel(DownloadId id) = 0;
 };
 
 // The cloud analytics service (called on the main thread).

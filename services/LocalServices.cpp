@@ -114,6 +114,20 @@ ServiceSet MakeLocalServices(const TestAdStage& stage) {
     return set;
 }
 
+void LocalDeepLinks::SetHandler(std::function<void(const std::string& url)> onLink) {
+    m_onLink = std::move(onLink);
+    if (m_onLink && m_pending) {
+        const std::string url = std::move(*m_pending);
+        m_pending.reset();
+        m_onLink(url);
+    }
+}
+
+void LocalDeepLinks::OpenedWith(const std::string& url) {
+    if (m_onLink) m_onLink(url);
+    else m_pending = url;
+}
+
 std::string RemoteValueText(const RemoteValue& value) {
     return std::visit(
         [](const auto& v) -> std::string {

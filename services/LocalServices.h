@@ -141,14 +141,17 @@ private:
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
 };
 
-// No links open the desktop game.
+// The desktop's links come on the command line ("reelquiz://..."): the one the game
+// was started with waits until a handler is set.
 class LocalDeepLinks : public DeepLinkService {
 public:
-    void SetHandler(std::function<void(const std::string& url)> onLink) override { m_onLink = std::move(onLink); }
+    void SetHandler(std::function<void(const std::string& url)> onLink) override;
     void ClearHandler() override { m_onLink = nullptr; }
+    void OpenedWith(const std::string& url) override;
 
 private:
     std::function<void(const std::string&)> m_onLink;
+    std::optional<std::string> m_pending;
 };
 
 class LocalCloudAnalytics : public CloudAnalytics {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/base/Log.h"
 #include "engine/host/Host.h"
@@ -14,7 +15,10 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/TweenManager.h"
+#include "services/AppUpdate.h"
+#include "services/DeepLink.h"
 #include "services/SdkBridge.h"
+#include "services/VersionNumber.h"
 #include "services/ServerServices.h"
 #include "services/ShareLink.h"
 
@@ -53,6 +57,24 @@ std::string SystemLanguageName() {
     return code.empty() ? "Unknown" : code;
 }
 
+// Text from outside (a pushed message) as one bounded log line: control characters
+// are written as escapes, so a message cannot forge lines of its own.
+std::string LogSafe(std::string_view text) {
+    constexpr std::size_t kMaxLogged = 1000;
+    std::string out;
+    for (const char c : text.substr(0, kMaxLogged)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n') out += "\\n";
+        else if (u < 0x20 || u == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", u);
+            out += buf;
+        } else out += c;
+    }
+    if (text.size() > kMaxLogged) out += "...";
+    return out;
+}
+
 std::string HostName() {
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "unknown";
@@ -74,29 +96,6 @@ std::string AnalyticsText(const AnalyticsValue& value) {
             }
         },
         value);
-}
-
-std::string UrlDecode(std::string_view text) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 // --- Life of the hub ---
@@ -176,8 +175,7 @@ void SdkManager::InitSdk(RemoteConfigDefaults defaultRemoteCfg) {
     CreateBridge();
     engine::LogDebug(kInitTag, "bridge object SdkBridge created");
 
-    m_state.updFileList.clear();
-    m_state.retryIndex = 0;
+    m_state.resUpdate.Clear();
     m_state.updPath = engine.CacheDir();
     std::error_code ec;
     std::filesystem::create_directories(m_state.updPath, ec);
@@ -311,7 +309,7 @@ void SdkManager::Destroy() {
         m_services.auth->ClearHandlers();
         m_services.messaging->ClearHandlers();
     }
-    m_state.updFileList.clear();
+    m_state.resUpdate.Clear();
 }
 
 // --- Cloud handlers ---
@@ -319,13 +317,13 @@ void SdkManager::Destroy() {
 void SdkManager::OnMessageReceived(const PushMessage& message) {
     constexpr const char* tag = "SdkManager OnMessageReceived";
     if (message.hasNotification) {
-        engine::LogInfo(tag, "title: " + message.title);
-        engine::LogInfo(tag, "body: " + message.body);
-        if (!message.channelId.empty()) engine::LogInfo(tag, "android channel_id: " + message.channelId);
+        engine::LogInfo(tag, "title: " + LogSafe(message.title));
+        engine::LogInfo(tag, "body: " + LogSafe(message.body));
+        if (!message.channelId.empty()) engine::LogInfo(tag, "android channel_id: " + LogSafe(message.channelId));
     }
-    if (!message.from.empty()) engine::LogInfo(tag, "from: " + message.from);
-    if (!message.link.empty()) engine::LogInfo(tag, "link: " + message.link);
-    for (const auto& [key, value] : message.data) engine::LogInfo(tag, "data: " + key + ": " + value);
+    if (!message.from.empty()) engine::LogInfo(tag, "from: " + LogSafe(message.from));
+    if (!message.link.empty()) engine::LogInfo(tag, "link: " + LogSafe(message.link));
+    for (const auto& [key, value] : message.data) engine::LogInfo(tag, "data: " + LogSafe(key) + ": " + LogSafe(value));
 }
 
 void SdkManager::OnTokenReceived(const std::string& token) {
@@ -346,28 +344,10 @@ void SdkManager::OnTokenReceived(const std::string& token) {
 void SdkManager::OnDynamicLink(const std::string& url) {
     constexpr const char* tag = "SdkManager OnDynamicLink";
     engine::LogInfo(tag, "Received dynamic link " + url);
-    const auto queryStart = url.find('?');
-    if (queryStart == std::string::npos) return;
-    std::string query = url.substr(queryStart + 1);
-    if (const auto hash = query.find('#'); hash != std::string::npos) query.erase(hash);
-    if (query.empty()) return;
-    const auto at = query.find("referrer=");
-    if (at == std::string::npos) return;
-    std::string params = query.substr(at + 9);
-    if (params.empty()) return;
-    params = UrlDecode(params);
-    engine::LogInfo(tag, "paramStr=" + params);
-    AnalyticsParams fields;
-    std::size_t start = 0;
-    while (start <= params.size()) {
-        const auto end = std::min(params.find('&', start), params.size());
-        const std::string piece = params.substr(start, end - start);
-        const auto eq = piece.find('=');
-        // A piece without "=" names a parameter with no value; a repeated name keeps the last.
-        if (!piece.empty()) fields[piece.substr(0, eq)] = eq == std::string::npos ? std::string() : piece.substr(eq + 1);
-        start = end + 1;
-    }
-    LogEvent("custom:fb:dylink", fields);
+    const std::optional<LinkReferrer> referrer = ParseReferrer(url);
+    if (!referrer) return;
+    engine::LogInfo(tag, "paramStr=" + referrer->paramStr);
+    LogEvent("custom:fb:dylink", referrer->fields);
 }
 
 void SdkManager::AuthStateChanged(const std::optional<CloudUser>& user) {
@@ -655,6 +635,38 @@ bool SdkManager::GetRemoteConfigBooleanValue(const std::string& key) const {
     const bool value = m_services.remoteConfig->GetBool(key);
     engine::LogDebug("SdkManager GetRemoteConfigBooleanValue", key + " = " + (value ? "true" : "false"));
     return value;
+}
+
+int SdkManager::AppUpdateStatus() {
+    if (!m_state.isCloudInited || !engine::Engine::HasInstance()) return 0;
+    auto& engine = engine::Engine::Instance();
+    const std::tm day = engine::ToLocal(engine.Clock().Now());
+    char today[32];
+    std::snprintf(today, sizeof today, "%04d%02d%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+    const AppUpdateNotice notice =
+        AppUpdateStatusOf(GetRemoteConfigStringValue("APP_CFG_UPDATE"), m_appInfo.version, today, engine.Store());
+    return static_cast<int>(notice);
+}
+
+std::optional<std::int64_t> SdkManager::GetVersionNum(const std::string& resVer, bool useShort) {
+    return VersionNumber(resVer, useShort);
+}
+
+void SdkManager::ResUpdateStatus() {
+    if (!m_state.isCloudInited || !engine::Engine::HasInstance()) return;
+    m_state.resUpdate.ResUpdateStatus(GetRemoteConfigStringValue("APP_CFG_RES_UPD"), m_state.updPath,
+                                      engine::Engine::Instance().Store());
+}
+
+void SdkManager::ResUpdateStart() {
+    if (!engine::Engine::HasInstance()) return;
+    m_state.resUpdate.ResUpdateStart(m_services.files.get(), engine::Engine::Instance().Store());
+}
+
+void SdkManager::CancelOperation() { m_state.resUpdate.CancelOperation(); }
+
+void SdkManager::SetLaunchLink(const std::string& url) {
+    if (m_services.deepLinks) m_services.deepLinks->OpenedWith(url);
 }
 
 void SdkManager::SavePlayerData(const std::string& key, const PlayerDataValue& value) {

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/CloudResourceUpdate.h"
+#include "services/DeepLink.h"
 #include "services/InterstitialCoolDown.h"
 #include "services/LocalServices.h"
 #include "services/MainThreadHandOff.h"
@@ -153,6 +155,23 @@ public:
     std::string GetRemoteConfigStringValue(const std::string& key) const;
     bool GetRemoteConfigBooleanValue(const std::string& key) const;
     std::string GetRemoteConfigString(const std::string& key) const { return GetRemoteConfigStringValue(key); }
+
+    // --- App update and resource update ---
+    // The check the home screen runs after showing its panel: 0 no notice, 1 an
+    // optional update, 2 a forced one (see AppUpdateStatusOf). 0 without the cloud.
+    int AppUpdateStatus();
+    // The number of a four-part version text, in 64 bits; nullopt when it is not one.
+    static std::optional<std::int64_t> GetVersionNum(const std::string& resVer, bool useShort);
+    const std::string& AppVersion() const { return m_appInfo.version; }
+    // The resource update over the cloud file store (nothing in the game starts it):
+    // the list from "APP_CFG_RES_UPD", then its files one by one.
+    void ResUpdateStatus();
+    void ResUpdateStart();
+    void CancelOperation();
+    const CloudResourceUpdate& ResUpdate() const { return m_state.resUpdate; }
+    // The deep link the app was started with ("reelquiz://..."); it is read once the
+    // cloud services are up, like any other link.
+    void SetLaunchLink(const std::string& url);
     // Unix time of the game clock, whole seconds.
     std::int64_t GetCurTimeStamp() const;
     // The Android device id; "unknown" on the desktop.
@@ -211,8 +230,7 @@ private:
         bool isDebug = false;
         SdkConfig config;
         std::filesystem::path updPath;
-        std::vector<std::string> updFileList;
-        int retryIndex = 0;
+        CloudResourceUpdate resUpdate;
         RemoteConfigDefaults defaultRemoteConfig;
         std::string webCfgUrl;
         std::string webCfgShare;
@@ -282,7 +300,5 @@ private:
 
 // The text form of an analytics value: decimal digits for numbers, the text itself.
 std::string AnalyticsText(const AnalyticsValue& value);
-// Percent escapes and "+" as a space decoded; a broken escape is kept as it is.
-std::string UrlDecode(std::string_view text);
 
 }  // namespace reel

@@ -40,6 +40,8 @@ ServiceSet MakeServerServices(const TestAdStage& stage, const std::string& serve
     set.auth = std::make_unique<ServerCloudAuth>(session);
     set.remoteConfig = std::make_unique<ServerRemoteConfig>(session);
     set.database = std::make_unique<ServerDatabase>(session);
+    set.files = std::make_unique<ServerFileStore>(session);
+    set.messaging = std::make_unique<ServerPushMessaging>(session, std::move(set.messaging));
     return set;
 }
 
@@ -296,6 +298,144 @@ void ServerDatabase::Remove(const std::string& path, DbDone done) {
 }
 void ServerDatabase::ResolveAccount(const std::string& appId, bool mergeOld, DbDone done) {
     Enqueue({"POST", "/account/resolve", json{{"appId", appId}, {"mode", mergeOld ? 1 : 0}}, std::move(done)});
+}
+
+// --- File store ---
+
+CloudFileStore::DownloadId ServerFileStore::Download(const std::string& objectPath, const fs::path& file,
+                                                     std::function<void(const FileDownload&)> done) {
+    if (!engine::Engine::HasInstance()) {
+        if (done) done(FileDownload{false, "no engine", 0});
+        return 0;
+    }
+    engine::WebRequestOptions options;
+    options.bearerToken = m_session->Token();
+    options.timeoutSeconds = 120;  // resource files are larger than the database's answers
+    return engine::Engine::Instance().Web().GetToFile(
+        m_session->ServerUrl() + "/files/" + objectPath, file, [file, done = std::move(done)](const engine::WebResponse& r) {
+            FileDownload result;
+            result.ok = r.ok && r.status >= 200 && r.status < 300;
+            if (!result.ok) {
+                result.error = !r.error.empty() ? r.error : "HTTP " + std::to_string(r.status);
+            } else {
+                std::error_code ec;
+                result.bytes = fs::file_size(file, ec);
+            }
+            if (done) done(result);
+        },
+        options);
+}
+
+void ServerFileStore::Cancel(DownloadId id) {
+    if (id && engine::Engine::HasInstance()) engine::Engine::Instance().Web().Cancel(id);
+}
+
+// --- Push messages ---
+
+std::optional<PushMessage> PushMessageFromJson(const json& message) {
+    if (!message.is_object()) return std::nullopt;
+    auto text = [](const json& o, const char* name) {
+        const auto it = o.find(name);
+        if (it == o.end() || it->is_null()) return std::string();
+        return it->is_string() ? it->get<std::string>() : it->dump();
+    };
+    PushMessage out;
+    if (const auto n = message.find("notification"); n != message.end() && n->is_object()) {
+        out.hasNotification = true;
+        out.title = text(*n, "title");
+        out.body = text(*n, "body");
+        out.channelId = text(*n, "android_channel_id");
+    }
+    out.from = text(message, "from");
+    out.link = text(message, "link");
+    if (const auto d = message.find("data"); d != message.end() && d->is_object())
+        for (const auto& [key, value] : d->items()) out.data[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    return out;
+}
+
+ServerPushMessaging::ServerPushMessaging(std::shared_ptr<CloudSession> session, std::unique_ptr<PushMessaging> tokens)
+    : m_session(std::move(session)), m_tokens(std::move(tokens)) {}
+
+void ServerPushMessaging::SetHandlers(std::function<void(const PushMessage&)> onMessage,
+                                      std::function<void(const std::string& token)> onToken) {
+    m_onMessage = std::move(onMessage);
+    m_untilPoll = 0;
+    if (!m_tokens) return;
+    m_tokens->SetHandlers({}, [shared = m_shared, onToken = std::move(onToken)](const std::string& token) {
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->token = token;
+        }
+        if (onToken) onToken(token);
+    });
+}
+
+void ServerPushMessaging::ClearHandlers() {
+    m_onMessage = nullptr;
+    if (m_tokens) m_tokens->ClearHandlers();
+}
+
+void ServerPushMessaging::RequestPermission(std::function<void()> done) {
+    if (m_tokens) m_tokens->RequestPermission(std::move(done));
+    else if (done) done();
+}
+
+void ServerPushMessaging::Update(double dt) {
+    if (m_tokens) m_tokens->Update(dt);
+    if (!m_onMessage || m_busy || m_session->Token().empty()) return;
+    m_untilPoll -= dt;
+    if (m_untilPoll > 0) return;
+    m_untilPoll = kPollSeconds;
+    Poll();
+}
+
+void ServerPushMessaging::Poll() {
+    std::string token;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        token = m_shared->token;
+    }
+    std::weak_ptr<int> life = m_life;
+    m_busy = true;
+    auto fetch = [this, life] {
+        m_session->Request("GET", "/push/messages", std::nullopt, [this, life](const CloudSession::Reply& reply) {
+            if (life.expired()) return;
+            m_busy = false;
+            if (!reply.ok) {
+                // Once per outage: the next polls would only repeat it.
+                if (!m_pollFailing) engine::LogWarning(kTag, "push messages not fetched: " + reply.error);
+                m_pollFailing = true;
+                return;
+            }
+            if (m_pollFailing) engine::LogInfo(kTag, "push messages reach the game again");
+            m_pollFailing = false;
+            const json& messages = reply.body.is_object() ? reply.body.value("messages", json::array()) : json::array();
+            if (!messages.is_array()) return;
+            for (const json& m : messages) {
+                const auto message = PushMessageFromJson(m);
+                if (!message) {
+                    engine::LogWarning(kTag, "a push message that is not a JSON object was skipped");
+                    continue;
+                }
+                if (m_onMessage) m_onMessage(*message);
+            }
+        });
+    };
+    if (token.empty() || token == m_registered) {
+        fetch();
+        return;
+    }
+    m_session->Request("PUT", "/push/token", json{{"token", token}},
+                       [this, life, token, fetch](const CloudSession::Reply& reply) {
+                           if (life.expired()) return;
+                           if (reply.ok) {
+                               m_registered = token;
+                               engine::LogInfo(kTag, "push registration token handed to the server");
+                           } else {
+                               engine::LogWarning(kTag, "push registration not taken: " + reply.error);
+                           }
+                           fetch();
+                       });
 }
 
 // --- Remote configuration ---

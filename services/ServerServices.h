@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -117,6 +118,7 @@ public:
     explicit ServerDatabase(std::shared_ptr<CloudSession> session) : m_session(std::move(session)) {}
     void Get(const std::string& path, DbDone done) override;
     void Set(const std::string& path, const nlohmann::json& value, DbDone done) override;
+    using CloudDatabase::Update;
     void Update(const std::string& path, const nlohmann::json& children, DbDone done) override;
     void Remove(const std::string& path, DbDone done) override;
     void ResolveAccount(const std::string& appId, bool mergeOld, DbDone done) override;
@@ -140,6 +142,58 @@ private:
     std::shared_ptr<CloudSession> m_session;
     std::shared_ptr<Queue> m_queue = std::make_shared<Queue>();
 };
+
+// The server's /files: an object downloaded with the session's token, streamed to a
+// part file and put in place only when whole.
+class ServerFileStore : public CloudFileStore {
+public:
+    explicit ServerFileStore(std::shared_ptr<CloudSession> session) : m_session(std::move(session)) {}
+    DownloadId Download(const std::string& objectPath, const std::filesystem::path& file,
+                        std::function<void(const FileDownload&)> done) override;
+    void Cancel(DownloadId id) override;
+
+private:
+    std::shared_ptr<CloudSession> m_session;
+};
+
+// Push messages through the server: the installation's registration token (from the
+// local stand-in, kept in the account file) is registered with PUT /push/token once the
+// device is signed in, and the queued messages are fetched with GET /push/messages
+// every kPollSeconds while the game runs, one request at a time. Each message, a JSON
+// object {"notification": {"title", "body", "android_channel_id"}, "from", "link",
+// "data": {...}}, goes to the message handler; anything else is logged and skipped.
+class ServerPushMessaging : public PushMessaging {
+public:
+    static constexpr double kPollSeconds = 5;
+
+    ServerPushMessaging(std::shared_ptr<CloudSession> session, std::unique_ptr<PushMessaging> tokens);
+    void SetHandlers(std::function<void(const PushMessage&)> onMessage,
+                     std::function<void(const std::string& token)> onToken) override;
+    void ClearHandlers() override;
+    void RequestPermission(std::function<void()> done) override;
+    void Update(double dt) override;
+
+private:
+    void Poll();
+
+    std::shared_ptr<CloudSession> m_session;
+    std::unique_ptr<PushMessaging> m_tokens;
+    // The token arrives on the stand-in's worker; the rest lives on the main thread.
+    struct Shared {
+        std::mutex mutex;
+        std::string token;
+    };
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+    std::function<void(const PushMessage&)> m_onMessage;
+    std::string m_registered;  // the token the server holds
+    double m_untilPoll = 0;
+    bool m_busy = false;
+    bool m_pollFailing = false;
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
+};
+
+// A message of the server's queue in the platform's form; nullopt when it is not an object.
+std::optional<PushMessage> PushMessageFromJson(const nlohmann::json& message);
 
 // The server's /config over the defaults: a fetched value of the default's type
 // replaces it; one of another type is refused and logged.

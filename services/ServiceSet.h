@@ -26,6 +26,8 @@ struct ServiceSet {
     std::unique_ptr<CloudAnalytics> cloudAnalytics;
     // Only with a game server; none means no cloud database (the local stand-ins).
     std::unique_ptr<CloudDatabase> database;
+    // Likewise: the cloud file store of the resource update.
+    std::unique_ptr<CloudFileStore> files;
 
     bool Complete() const {
         return attribution && social && analytics && ads && cloudPlatform && messaging && auth && remoteConfig &&
@@ -34,7 +36,7 @@ struct ServiceSet {
     void Update(double dt) {
         Service* all[] = {attribution.get(), social.get(),  analytics.get(),    ads.get(),       cloudPlatform.get(),
                           messaging.get(),   auth.get(),    remoteConfig.get(), deepLinks.get(), cloudAnalytics.get(),
-                            database.get()};
+                            database.get(), files.get()};
         for (Service* s : all)
             if (s) s->Update(dt);
     }

@@ -141,7 +141,9 @@ void TaskGiftPanel::MinusGiftCount() {
         NoGoodsEvent();
         return;
     }
-    const auto [id, n] = GoodsMap.front();
+    // Named copies: clang 14 cannot capture structured bindings in the lambdas below.
+    const int id = GoodsMap.front().first;
+    const int n = GoodsMap.front().second;
     GoodsMap.erase(GoodsMap.begin());
     const int picture = id == 1001 ? 1 : id == 1002 ? 2 : 0;
     GiftTopPart->SetVisible(goodsindex == 0);

@@ -1,5 +1,7 @@
 #include "engine/app/CommandLine.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -22,6 +24,17 @@ bool ParseU64(const std::string& text, std::uint64_t& out) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc{} && end == text.data() + text.size();
 }
+
+// The scheme the desktop entry registers; compared without case, as schemes are.
+bool IsGameLink(const std::string& arg) {
+    static constexpr std::string_view kScheme = "reelquiz://";
+    if (arg.size() < kScheme.size()) return false;
+    for (std::size_t i = 0; i < kScheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(arg[i])) != kScheme[i]) return false;
+    return true;
+}
+
+constexpr std::size_t kMaxLinkLength = 4096;
 
 }  // namespace
 
@@ -153,6 +166,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                     out.prefsArgs.push_back(args[i]);
                 }
             }
+        } else if (IsGameLink(args[i])) {
+            if (!out.link.empty()) {
+                error = "only one reelquiz:// link can open the game";
+                return false;
+            }
+            if (args[i].size() > kMaxLinkLength ||
+                std::any_of(args[i].begin(), args[i].end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; })) {
+                error = "the reelquiz:// link is too long or holds control characters";
+                return false;
+            }
+            out.link = args[i];
         } else {
             error = "unknown argument '" + args[i] + "' (see --help)";
             return false;
@@ -169,7 +193,7 @@ std::string CommandLineHelp() {
     return R"(Reel Quiz - a film picture quiz.
 
 Usage:
-  reelquiz [options]          (--flag VALUE and --flag=VALUE alike)
+  reelquiz [options] [reelquiz://LINK]   (--flag VALUE and --flag=VALUE alike)
   reelquiz prefs list | get KEY | set KEY VALUE [--data-dir DIR]
 
 Options:

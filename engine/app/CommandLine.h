@@ -23,6 +23,8 @@ struct CommandLine {
     float scale = 0.0f;
     std::string contentUrl;
     std::string cloudUrl;  // the game server; empty: the local stand-ins
+    // A "reelquiz://..." link the desktop opened the game with (its URL handler).
+    std::string link;
     LogLevel logLevel = LogLevel::Info;
     std::string scene;
     bool mute = false;

@@ -33,6 +33,8 @@ TEST(CommandLineTest, EqualsAndSpaceFormsMeanTheSame) {
         EXPECT_EQ(cli.contentUrl, "http://x/a=b") << "only the first '=' splits";
     }
     EXPECT_EQ(Parsed({"--cloud-url=http://127.0.0.1:8080"}).cloudUrl, "http://127.0.0.1:8080");
+    EXPECT_EQ(Parsed({"--headless", "ReelQuiz://open?referrer=a%3D1"}).link, "ReelQuiz://open?referrer=a%3D1")
+        << "the link the desktop's URL handler passes, its scheme in any case";
     EXPECT_TRUE(Parsed({"--version"}).version);
     EXPECT_EQ(Parsed({"prefs", "get", "Diamond", "--data-dir=/tmp/p"}).dataDir, "/tmp/p");
 }
@@ -60,6 +62,10 @@ TEST(CommandLineTest, BadArgumentsGiveOneClearMessage) {
         {{"--frobnicate=1"}, "unknown argument '--frobnicate=1' (see --help)"},
         {{"--cloud-url", "ftp://x"}, "--cloud-url wants an http:// or https:// address, not 'ftp://x'"},
         {{"prefs", "list", "--data-dir="}, "--data-dir needs a value"},
+        {{"reelquiz://a", "reelquiz://b"}, "only one reelquiz:// link can open the game"},
+        {{"reelquiz://open?x=1\n--data-dir=/"}, "the reelquiz:// link is too long or holds control characters"},
+        {{"reelquiz://" + std::string(5000, 'a')}, "the reelquiz:// link is too long or holds control characters"},
+        {{"https://elsewhere.example/"}, "unknown argument 'https://elsewhere.example/' (see --help)"},
     };
     for (const Case& c : cases) {
         CommandLine cli;
