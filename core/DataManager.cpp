@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/AchievementManager.h"
 #include "core/CurrentLanguage.h"
 #include "core/EnumEventSystem.h"
 #include "core/Saturating.h"
@@ -176,7 +177,7 @@ void DataManager::InitGameInfo() {
     } else {
         LoadBundleCatalogue();
     }
-    // The achievement manager initialises here once it exists.
+    AchievementManager::Instance().Init();
 }
 
 void DataManager::LoadBundleCatalogue() {

@@ -29,7 +29,12 @@
 #include "gameui/GameHead.h"
 #include "level/LevelPosition.h"
 #include "level/NoLevelDialog.h"
+#include "challenge/ChallengeManager.h"
+#include "rewards/AchievementButton.h"
+#include "rewards/AchievementDialog.h"
 #include "rewards/CollectButton.h"
+#include "rewards/GamePlayerPanel.h"
+#include "rewards/ProfileChip.h"
 #include "rewards/OnlineGiftButton.h"
 #include "rewards/DialyReward.h"
 #include "rewards/DialyRewardDialog.h"
@@ -157,6 +162,33 @@ StartManager::StartManager(LaunchOptions options) : Node("Start"), m_options(std
     HomePart->Add<CollectButton>(Vec2{265, 60}, *this);
     // The day's play-time gifts, across from the task icon.
     HomePart->Add<OnlineGiftButton>(Vec2{265, -110}, this);
+    // The achievements, above the wheel, and the player's profile at the top, right of
+    // centre (the top-right corner stays free for the settings gear). The editor opens from
+    // both; it checks names against the challenge's rivals and renames the player's ranking
+    // entries after a change.
+    auto* achievements = HomePart->Add<AchievementButton>(Vec2{-265, 230}, *this);
+    m_profileChip = HomePart->Add<ProfileChip>(Vec2{150, 588}, *this);
+    GamePlayerPanel* profile = m_profileChip->Panel();
+    achievements->Dialog()->OnModify = [profile] { profile->Show(); };
+    profile->NickAllowed = [](const std::string& nick) {
+        return !ChallengeManager::instance || ChallengeManager::instance->CheckNick(nick);
+    };
+    profile->OnProfileChanged = [](const std::string& oldNick) {
+        if (ChallengeManager::instance) ChallengeManager::instance->ResetMinePlayer(oldNick);
+    };
+    // The player's own head in the challenge rankings opens the editor too, over the
+    // lobby; while it sits that high, the shop it may send the player to goes above it.
+    const int dialogOrder = profile->Order();
+    profile->OpenShop = [profile, dialogOrder] {
+        if (!ShopDialog::instance) return;
+        if (profile->Order() > dialogOrder) ShopDialog::instance->SetOrder(profile->Order() + 1);
+        ShopDialog::instance->Show();
+    };
+    profile->OnClosed = [chipClosed = profile->OnClosed, profile, dialogOrder] {
+        if (chipClosed) chipClosed();
+        profile->SetOrder(dialogOrder);
+        if (ShopDialog::instance) ShopDialog::instance->SetOrder(dialogOrder);
+    };
 
     m_gameHead = Add<GameHead>();
     m_gameHead->SetOnShop([] {
@@ -203,10 +235,18 @@ void StartManager::OnCreated() {
 void StartManager::OnShown() {
     LogDebug("StartManager", "start-up 2: listening for the level catalogue");
     EnumEventSystem::RegisterEvent(EnumEvent::LevelAsset, OnEvent(this, &StartManager::OnLevelAssetLoaded));
+    EnumEventSystem::RegisterEvent(EnumEvent::ChallengeHead, OnEvent(this, &StartManager::OnClickChallengeHead));
+}
+
+void StartManager::OnClickChallengeHead(int, const EventArgs&) {
+    GamePlayerPanel* profile = m_profileChip->Panel();
+    if (!profile->Visible()) profile->SetOrder(profile->Order() + 1);
+    profile->Show();
 }
 
 void StartManager::OnHidden() {
     EnumEventSystem::UnRegisterEvent(EnumEvent::LevelAsset, OnEvent(this, &StartManager::OnLevelAssetLoaded));
+    EnumEventSystem::UnRegisterEvent(EnumEvent::ChallengeHead, OnEvent(this, &StartManager::OnClickChallengeHead));
 }
 
 void StartManager::OnFrame(double) {
@@ -270,6 +310,7 @@ void StartManager::ShowUI() {
     m_gameHead->Init();
     SetLevelText();
     if (DataManager::instance) DataManager::instance->LoadSpreader();
+    m_profileChip->InitAvatarInfo();
     LoadingPart->SetVisible(false);
     if (Label* infinite = ButtonText(*BtInfiniteMode)) infinite->SetText("♾️ " + TextByKey("infinite_title"));
     BtInfiniteMode->SetVisible(LanguageInfiniteEnabled());

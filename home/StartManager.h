@@ -30,6 +30,7 @@ class DialyRewardDialog;
 class ChallengeButton;
 class TaskDialog;
 class TaskIcon;
+class ProfileChip;
 class UpdateDialog;
 
 // The "Start" scene: the front door of the game. The first visit in a run plays a
@@ -47,6 +48,8 @@ public:
     void OnClickBtTest();
     void FloatTips(const std::string& content);
     void OnLevelAssetLoaded(int key, const EventArgs& param);
+    // The player's own head in the challenge rankings opens the profile editor.
+    void OnClickChallengeHead(int key, const EventArgs& param);
 
     void OnCreated() override;
     void OnShown() override;
@@ -98,6 +101,7 @@ private:
     engine::Button* TestButton;
     GameHead* m_gameHead;
     TaskIcon* m_taskIcon;
+    ProfileChip* m_profileChip;
     std::unique_ptr<ButtonFocus> m_focus;  // Tab over the home buttons, made at the first key
 };
 

@@ -31,6 +31,8 @@
 #include "level/RightDiamond.h"
 #include "level/ShowImagePanel.h"
 #include "level/TimeCount.h"
+#include "rewards/CollectButton.h"
+#include "rewards/CollectDialog.h"
 #include "rewards/OnlineGiftButton.h"
 #include "rewards/OnlineManager.h"
 #include "services/SdkManager.h"
@@ -87,6 +89,12 @@ MainManager::MainManager() : Node("Main") {
     m_taskIcon->SetOrder(3);
     m_dialogTask = Add<TaskDialog>(true);
     m_dialogTask->SetOrder(54);
+    // The picture collection, under the task button; the countdown holds while it is open.
+    // A size smaller than on the home screen, so that it keeps clear of the picture.
+    auto* collect = Add<CollectButton>(Vec2{-308, 330}, *this);
+    collect->SetOrder(3);
+    if (Node* button = collect->Find("BtCollect")) button->SetScale(0.8f);
+    collect->Dialog()->SetOrder(54);
     m_networkPanel = Add<NetworkPanel>();
     m_networkPanel->SetOrder(60);
     // Offline, a picture that is not cached yet asks the player to reconnect.

@@ -273,9 +273,9 @@ BuildReport BuildContent(const BuildOptions& options) {
         if (ec) report.errors.push_back("cannot read " + configDir.string() + ": " + ec.message());
     }
 
-    // Task tiers, the gift track and the reward ladders travel unchanged, beside the
+    // Task tiers, the gift track, the reward ladders and the avatar rules travel unchanged, beside the
     // other configuration files.
-    for (const char* folder : {"tasks", "rewards"}) {
+    for (const char* folder : {"tasks", "rewards", "avatars"}) {
         const fs::path dir = options.contentDir / folder;
         if (!fs::is_directory(dir, ec)) continue;
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
