@@ -71,6 +71,7 @@ ChallengeRankDialog::ChallengeRankDialog() : DialogBase("ChallengeRankDialog") {
 
     AddDialogButton(card, "BtBack", TextByKey("ce_back"), ButtonLook::Coral, {260, 90}, {0, -488},
                     [this] { OnClickBack(); });
+    SetBackButton("BtBack");  // Escape leaves as the back button does
     m_goldFly = card.Add<GoldFly>();
     m_goldFly->SetOrder(10);
     BoxDialog = Add<ChallengeBoxDialog>();
@@ -205,7 +206,7 @@ void ChallengeRankDialog::HideSelf() {
 void ChallengeRankDialog::OnClickChallengeItem(int key, const EventArgs& args) {
     ChallengeManager* cm = ChallengeManager::instance;
     if (!cm) return;
-    if (key == static_cast<int>(EnumEvent::ChallengeHead)) return;  // the profile panel joins here
+    if (key == static_cast<int>(EnumEvent::ChallengeHead)) return;  // the home screen opens the profile for it
     const auto* player = static_cast<const ChallengeRankPlayer*>(ArgPointer(args, 0));
     if (!player) return;
     const bool isDay = ArgBool(args, 1, true);

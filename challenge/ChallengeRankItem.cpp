@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "gameui/FitLabel.h"
 #include "gameui/UiLook.h"
 
 namespace reel {
@@ -19,15 +20,11 @@ constexpr const char* kMedals[] = {"🥇", "🥈", "🥉"};
 constexpr const char* kMineColor = "<color=#EFFF42>";
 constexpr const char* kOtherColor = "<color=#FFFFFF>";
 
+// Every text of the row is white on the row's own colours.
 Label* AddText(Node& parent, std::string name, Vec2 size, Vec2 at, float fontSize, TextAlign align,
                FontWeight weight = FontWeight::Bold) {
-    TextStyle style = look::Text(fontSize, Color::White(), weight);
-    style.align = align;
-    auto* label = parent.Add<Label>(std::move(name), "", style);
-    label->SetSize(size);
-    label->SetPosition(at);
-    label->SetBestFit(fontSize * 0.6f);
-    return label;
+    return AddFitLabel(parent, std::move(name), size, at,
+                       {.size = fontSize, .color = Color::White(), .align = align, .weight = weight});
 }
 
 }  // namespace

@@ -1,3 +1,10 @@
+# Test programs' own code runs once per test and is mostly templates: compiled without
+# optimisation it builds in about two thirds of the time, while the game code it calls
+# keeps the build's flags.
+function(reel_test_flags target)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+endfunction()
+
 # One static library per source folder; its tests live in <folder>/tests/*_test.cpp
 # and build into one test executable registered with CTest.
 function(reel_module name)
@@ -21,6 +28,7 @@ function(reel_module name)
   file(GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/tests/*.cpp)
   if(REEL_BUILD_TESTS AND tests)
     add_executable(${name}_tests ${tests})
+    reel_test_flags(${name}_tests)
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name}_tests PRIVATE
       REEL_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"

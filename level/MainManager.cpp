@@ -225,18 +225,29 @@ void MainManager::OnTimeUp() {
 }
 
 namespace {
-// A shown dialog anywhere in the tree (some screen parts keep their own dialogs).
-bool HasOpenDialog(const Node& node) {
+void CollectDialogs(const Node& node, std::vector<const DialogBase*>& out) {
     for (const auto& child : node.Children()) {
-        if (!child->Visible()) continue;
-        if (dynamic_cast<const DialogBase*>(child.get()) || HasOpenDialog(*child)) return true;
+        if (const auto* dialog = dynamic_cast<const DialogBase*>(child.get())) out.push_back(dialog);
+        CollectDialogs(*child, out);
     }
-    return false;
+}
+
+// The node and every ancestor below `root` are visible.
+bool ShownWithin(const Node& node, const Node& root) {
+    for (const Node* n = &node; n && n != &root; n = n->Parent())
+        if (!n->Visible()) return false;
+    return true;
 }
 }  // namespace
 
 bool MainManager::PlayCovered() const {
-    if (HasOpenDialog(*this)) return true;
+    if (TreeVersion() != m_dialogsTreeVersion) {
+        m_dialogs.clear();
+        CollectDialogs(*this, m_dialogs);
+        m_dialogsTreeVersion = TreeVersion();
+    }
+    for (const DialogBase* dialog : m_dialogs)
+        if (ShownWithin(*dialog, *this)) return true;
     if (m_showImagePanel->Visible()) return true;
     if (m_guideManager->OverlayShown()) return true;
     // The test adverts are long-lived objects drawn over every scene.

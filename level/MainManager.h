@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/EnumEventSystem.h"
 #include "engine/store/KeyValueStore.h"
@@ -13,6 +15,7 @@ class TaskDialog;
 class TaskIcon;
 
 class AnswerBoard;
+class DialogBase;
 class ButtonFocus;
 class GameHead;
 class GuideManager;
@@ -112,6 +115,11 @@ private:
     bool m_bQuestionOpen = false;
     std::unique_ptr<engine::KeyValueStore::Transaction> m_judging;
     std::unique_ptr<ButtonFocus> m_focus;
+    // Every dialog in the scene's tree (some screen parts keep their own), looked for again
+    // only when the tree (rooted here: this is the scene root) changed shape; the countdown
+    // asks each frame whether one is open.
+    mutable std::vector<const DialogBase*> m_dialogs;
+    mutable std::uint64_t m_dialogsTreeVersion = UINT64_MAX;
 };
 
 }  // namespace reel

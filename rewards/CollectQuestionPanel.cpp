@@ -7,6 +7,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/ScrollList.h"
 #include "gameui/DialogWidgets.h"
+#include "gameui/FitLabel.h"
 #include "gameui/UiLook.h"
 
 namespace reel {
@@ -15,18 +16,6 @@ using namespace engine;
 
 namespace {
 constexpr Vec2 kCard{660, 1040};
-
-Label* AddLeft(Node& parent, std::string name, Vec2 size, Vec2 at, float fontSize, Color color,
-               FontWeight weight = FontWeight::Bold) {
-    TextStyle style = look::Text(fontSize, color, weight);
-    style.align = TextAlign::Left;
-    style.maxWidth = size.x;
-    auto* label = parent.Add<Label>(std::move(name), "", style);
-    label->SetSize(size);
-    label->SetPosition(at);
-    label->SetBestFit(fontSize * 0.6f);
-    return label;
-}
 }  // namespace
 
 CollectQuestionItem::CollectQuestionItem(std::string name) : Node(std::move(name)) {
@@ -39,11 +28,14 @@ CollectQuestionItem::CollectQuestionItem(std::string name) : Node(std::move(name
     m_questionImage = Add<Image>("QuestionImage");
     m_questionImage->SetSize({170, 117});
     m_questionImage->SetPosition({-175, -8});
-    m_questionText = AddLeft(*this, "QuestionText", {170, 120}, {-175, -8}, 20, look::kInk);
+    m_questionText =
+        AddFitLabel(*this, "QuestionText", {170, 120}, {-175, -8}, {.size = 20, .color = look::kInk, .wrap = true});
     // The answer in dark green with a tick, the wrong ones in dark red with a cross:
     // the words and marks carry the meaning, the colours only help.
-    m_rightText = AddLeft(*this, "RightText", {320, 50}, {120, 30}, 30, Color::Rgb(0x1F6B45), FontWeight::Black);
-    m_wrongText = AddLeft(*this, "WrongText", {320, 60}, {120, -34}, 22, Color::Rgb(0x8A2533));
+    m_rightText = AddFitLabel(*this, "RightText", {320, 50}, {120, 30},
+                              {.size = 30, .color = Color::Rgb(0x1F6B45), .weight = FontWeight::Black, .wrap = true});
+    m_wrongText = AddFitLabel(*this, "WrongText", {320, 60}, {120, -34},
+                              {.size = 22, .color = Color::Rgb(0x8A2533), .wrap = true});
 }
 
 void CollectQuestionItem::InitWithData(int chapter, int level, int order) {

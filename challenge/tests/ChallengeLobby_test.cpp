@@ -185,8 +185,12 @@ TEST_F(ChallengeLobbyTest, TodaysRankingWithThePlayersOwnRowAndTheDailyClaim) {
     EXPECT_EQ(Text(std::string(kRank) + "BtWeek/TextWeek"), "THIS WEEK");
     Shot("rank-week");
 
+    // Escape leaves the rankings as their back button does, back to the lobby.
+    Run("key Escape");
+    EXPECT_FALSE(Shown(std::string(kRank) + "BtBack"));
+    EXPECT_TRUE(Shown(std::string(kLobby) + "BtRank"));
+
     // A winning day: claimed from 23:30, once.
-    Run("tap " + std::string(kRank) + "BtBack");
     M().SetCurrentNext(2000);
     Run("clock 2026-12-22T23:45:00");
     Run("wait 1.1");

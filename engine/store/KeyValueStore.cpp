@@ -24,6 +24,18 @@ constexpr int kSchemaVersion = 1;
 // busy file fails it at once and its changes go with the next one.
 constexpr int kBusyTimeoutMs = 1000;
 constexpr int kCommitBusyTimeoutMs = 0;
+// A commit's fsync is cheapest when it overwrites blocks the log file already has: a log
+// that grows makes every fsync write the file's new size to the filesystem journal too.
+// Folding the log back after this many pages keeps it small and reused after the first few
+// commits of a run; the fold itself (two more syncs) comes once per this many commits.
+constexpr int kLogPagesBeforeCheckpoint = 64;
+
+// Updating the row in place keeps its rowid, so the key's index page is untouched and a
+// commit of one changed value writes one page (a replace would delete the row and insert
+// it anew at the table's end: two or three pages).
+constexpr const char* kUpsertSql =
+    "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
 // The type column on disk; fixed numbers, independent of the enum's order.
 constexpr int kDiskString = 0;
@@ -173,6 +185,13 @@ KeyValueStore::Attempt KeyValueStore::TryOpen(const fs::path& file) {
         if (columns != std::vector<std::string>{"key", "type", "value"}) {
             return Attempt::Damaged("the prefs table is missing or has other columns");
         }
+        // The write in place needs the key to be the table's key; a hand-made table with the
+        // right columns but no such key is not a store this game wrote. (Preparing only reads.)
+        // Only a plain SQL error says that; busy or I/O errors say nothing about the file.
+        if (Prepare(handle, kUpsertSql, rc); rc == SQLITE_ERROR) {
+            return Attempt::Damaged("the prefs table has no unique key (" + ErrorText(handle, rc) + ")");
+        }
+        if (rc != SQLITE_OK) return Attempt::Failed(rc, ErrorText(handle, rc));
     } else {
         // Older versions would be migrated here step by step; there are none yet.
         return Attempt::Damaged("schema version " + std::to_string(version) + " is not one this game knows (" +
@@ -186,6 +205,8 @@ KeyValueStore::Attempt KeyValueStore::TryOpen(const fs::path& file) {
         return Attempt::Unusable("cannot switch to WAL mode (got " + Join(mode, 1) + ")");
     }
     rc = sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Attempt::Failed(rc, ErrorText(handle, rc));
+    rc = sqlite3_wal_autocheckpoint(handle, kLogPagesBeforeCheckpoint);
     if (rc != SQLITE_OK) return Attempt::Failed(rc, ErrorText(handle, rc));
 
     if (version == 0) {
@@ -240,7 +261,7 @@ KeyValueStore::Attempt KeyValueStore::TryOpen(const fs::path& file) {
         {&statements.begin, "BEGIN IMMEDIATE"},
         {&statements.commit, "COMMIT"},
         {&statements.rollback, "ROLLBACK"},
-        {&statements.upsert, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"},
+        {&statements.upsert, kUpsertSql},
         {&statements.remove, "DELETE FROM prefs WHERE key = ?1"},
         {&statements.removeAll, "DELETE FROM prefs"},
     };

@@ -16,7 +16,7 @@
 #include "core/DataManager.h"
 #include "core/EnumEventSystem.h"
 #include "core/LanguageManager.h"
-#include "engine/app/AutomationDriver.h"
+#include "engine/app/tests/HeadlessEngineTest.h"
 #include "engine/base/Clock.h"
 #include "engine/net/WebClient.h"
 #include "engine/scene/Engine.h"
@@ -59,36 +59,21 @@ std::unique_ptr<engine::Node> MakeDialogScene() {
     return root;
 }
 
-class DialogsTest : public ::testing::Test {
+class DialogsTest : public testing::HeadlessEngineTest {
 protected:
     // The name the dialog scene is registered under.
     virtual std::string SceneName() const { return "Start"; }
 
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("rq-dialogs-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        const fs::path assets = m_dir / "assets";
-        fs::create_directories(assets / "config");
-        fs::create_directory_symlink(fs::path(REEL_ASSETS_DIR) / "fonts", assets / "fonts");
-        fs::copy_file(fs::path(REEL_SOURCE_DIR) / "content" / "config" / "texts.json", assets / "config" / "texts.json");
-
-        engine::EngineOptions options;
-        options.headless = true;
-        options.assetsDir = assets;
-        options.dataDir = m_dir / "data";
-        options.seed = 7;
-        options.offline = true;
-        options.now = engine::ParseLocalIso("2026-12-23T10:00:00");
-        m_engine = engine::Engine::Create(options);
+        MakeFolders("dialogs");
+        WriteShippedAssets({"texts.json"});
+        CreateEngine(7, true);
         ASSERT_TRUE(m_engine);
         DataManager::Create("file://" + (m_dir / "no-content").string());
         LanguageManager::Create();
         m_engine->Scenes().Register(SceneName(), MakeDialogScene);
         m_engine->Scenes().Load(SceneName());
-        engine::Engine* e = m_engine.get();
-        m_driver = std::make_unique<engine::AutomationDriver>(*e, [e](double s) {
-            for (long i = 0; i < static_cast<long>(std::ceil(s * 60 - 1e-9)); ++i) e->Step(1.0 / 60);
-        });
+        CreateDriver();
         Run("wait 0.1");
 
         EnumEventSystem::RegisterEvent(EnumEvent::PlayPause,
@@ -99,19 +84,10 @@ protected:
 
     void TearDown() override {
         EnumEventSystem::UnRegisterEvent(EnumEvent::PlayPause, OnEvent::Make(this, 1, {}));
-        m_driver.reset();
-        m_engine.reset();
-        fs::remove_all(m_dir);
+        HeadlessEngineTest::TearDown();
     }
 
-    json Run(const std::string& line) {
-        json reply = m_driver->Execute(line);
-        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-        return reply;
-    }
     json Node(const std::string& path) { return Run("find " + path)["node"]; }
-    bool Shown(const std::string& path) { return Node(path)["visible"].get<bool>(); }
-    std::string Text(const std::string& path) { return Node(path)["text"].get<std::string>(); }
 
     template <class T>
     T* Get(const std::string& path) {
@@ -121,9 +97,6 @@ protected:
     }
     std::string Path(const std::string& path) const { return SceneName() + "/" + path; }
 
-    fs::path m_dir;
-    std::unique_ptr<engine::Engine> m_engine;
-    std::unique_ptr<engine::AutomationDriver> m_driver;
     std::vector<int> m_pauses;  // PlayPause arguments posted, -1 for none
 };
 

@@ -2,35 +2,16 @@
 
 // A headless game with a small statement bank written by the test, played from the home
 // screen through the automation driver, as a player would.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "core/EDTCommon.h"
-#include "core/GameObjects.h"
-#include "engine/app/AutomationDriver.h"
-#include "engine/base/Paths.h"
-#include "engine/base/Random.h"
-#include "engine/scene/Engine.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/store/KeyValueStore.h"
+#include "core/tests/HeadlessGameTest.h"
 #include "home/StartManager.h"
 #include "infinite/InfiniteModeScene.h"
 #include "infinite/InfiniteTime.h"
-#include "services/SdkManager.h"
 
 namespace reel::testing {
-
-namespace fs = std::filesystem;
-using nlohmann::json;
 
 // Ten statements of each difficulty, "Statement <ID>", true and false in turn.
 inline json MakeInfiniteBank() {
@@ -62,7 +43,7 @@ inline json MakeLevelCatalogue() {
     return {{"EnglishLevel", {{"LevelList", list}}}};
 }
 
-class InfiniteRunTest : public ::testing::Test {
+class InfiniteRunTest : public HeadlessGameTest {
 protected:
     static constexpr const char* kTrue = "Infinite/AnswerPart/BtTrue";
     static constexpr const char* kFalse = "Infinite/AnswerPart/BtFalse";
@@ -70,28 +51,12 @@ protected:
     static constexpr const char* kResult = "Infinite/InfiniteAccountPanel";
 
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("rq-infinite-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        const fs::path assets = m_dir / "assets";
-        fs::create_directories(assets / "LvAssets");
-        fs::create_directories(assets / "config");
-        fs::create_directory_symlink(fs::path(REEL_ASSETS_DIR) / "fonts", assets / "fonts");
-        for (const char* config : {"texts.json", "countries.json", "sdk_config.json"})
-            fs::copy_file(fs::path(REEL_SOURCE_DIR) / "content" / "config" / config, assets / "config" / config);
-        std::ofstream(assets / "config" / "EnglishInfinite.json") << BankText();
-        const std::string text = MakeLevelCatalogue().dump();
-        engine::Random random(3);
-        const auto bundle = EDTCommon::EncryptionFile(
-            EDTCommon::KEY(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 9, random);
-        ASSERT_TRUE(engine::WriteFileAtomic(assets / "LvAssets" / "englishlevel", bundle));
-        PrepareAssets(assets);
-        {
-            // Today's sign-in is claimed, so the home screen opens straight on its panel.
-            auto store = engine::KeyValueStore::Open(m_dir / "data" / "prefs.db");
-            store->SetInt("DialyRewarded", 1);
-            store->SetString("DialyRewardedTime", "2026-12-23T00:00:00");
-            ASSERT_TRUE(store->Commit());
-        }
+        MakeFolders("infinite");
+        WritePackagedFiles(MakeLevelCatalogue());
+        if (HasFatalFailure()) return;
+        std::ofstream(Assets() / "config" / "EnglishInfinite.json") << BankText();
+        PrepareAssets(Assets());
+        ClaimTodaysSignIn();
         SeedStore();
         StartGame();
     }
@@ -103,49 +68,12 @@ protected:
     // The packaged bank as the game will read it.
     virtual std::string BankText() const { return MakeInfiniteBank().dump(); }
 
-    void StartGame() {
-        engine::EngineOptions options;
-        options.headless = true;
-        options.assetsDir = m_dir / "assets";
-        options.dataDir = m_dir / "data";
-        options.seed = 5;
-        options.offline = true;
-        options.now = engine::ParseLocalIso("2026-12-23T10:00:00");
-        m_engine = engine::Engine::Create(options);
-        ASSERT_TRUE(m_engine);
-        SdkManager::Instance().ResetForTesting();
-        SdkManager::Instance().SetAdsMode(AdsMode::Fill);
-        CreateLongLivedObjects({"file://" + (m_dir / "no-content").string(), false});
-        m_engine->Scenes().Register("Start", [] { return std::make_unique<StartManager>(LaunchOptions{}); });
-        m_engine->Scenes().Register("Infinite", [] { return std::make_unique<InfiniteModeScene>(); });
-        m_engine->Scenes().Load("Start");
-        engine::Engine* e = m_engine.get();
-        m_driver = std::make_unique<engine::AutomationDriver>(*e, [e](double s) {
-            for (long i = 0; i < static_cast<long>(std::ceil(s * 60 - 1e-9)); ++i) e->Step(1.0 / 60);
-        });
-        Run("wait 3");  // past the first visit's loading animation
+    void RegisterScenes(engine::Engine& engine) override {
+        engine.Scenes().Register("Start", [] { return std::make_unique<StartManager>(LaunchOptions{}); });
+        engine.Scenes().Register("Infinite", [] { return std::make_unique<InfiniteModeScene>(); });
     }
-
-    void Restart() {
-        m_driver.reset();
-        m_engine.reset();
-        StartGame();
-    }
-
-    void TearDown() override {
-        m_driver.reset();
-        m_engine.reset();
-        fs::remove_all(m_dir);
-    }
-
-    json Run(const std::string& line) {
-        json reply = m_driver->Execute(line);
-        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-        return reply;
-    }
-
-    std::string Text(const std::string& path) { return Run("find " + path)["node"]["text"].get<std::string>(); }
-    bool Shown(const std::string& path) { return Run("find " + path)["node"]["visible"].get<bool>(); }
+    std::string FirstScene() const override { return "Start"; }
+    double SettleSeconds() const override { return 3; }  // past the first visit's loading animation
 
     // From the home screen into a run whose first statement can be answered.
     void EnterRun() {
@@ -175,13 +103,9 @@ protected:
     int Pref(const char* key, int fallback) { return m_engine->Store().GetInt(key, fallback); }
 
     std::string Analytics() {
-        std::ifstream in(m_dir / "data" / "analytics-second.jsonl");
+        std::ifstream in(m_data / "analytics-second.jsonl");
         return {std::istreambuf_iterator<char>(in), {}};
     }
-
-    fs::path m_dir;
-    std::unique_ptr<engine::Engine> m_engine;
-    std::unique_ptr<engine::AutomationDriver> m_driver;
 };
 
 }  // namespace reel::testing

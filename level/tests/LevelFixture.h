@@ -2,35 +2,17 @@
 
 // A headless game on a small catalogue written by the test, driven as a player would
 // through the automation driver.
-#include <gtest/gtest.h>
-
-#include <cmath>
-
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "core/DataManager.h"
-#include "core/EDTCommon.h"
 #include "core/LanguageManager.h"
-#include "engine/app/AutomationDriver.h"
-#include "engine/base/Paths.h"
-#include "engine/base/Random.h"
-#include "engine/scene/Engine.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/store/KeyValueStore.h"
-#include "core/GameObjects.h"
+#include "core/tests/HeadlessGameTest.h"
 #include "level/MainManager.h"
-#include "services/SdkManager.h"
 #include "services/TestVideoOverlay.h"
 
 namespace reel::testing {
-
-namespace fs = std::filesystem;
-using nlohmann::json;
 
 // Two chapters of text-only questions whose right answer is "Film <id>".
 inline json MakeCatalogue() {
@@ -50,37 +32,20 @@ inline json MakeCatalogue() {
     return {{"EnglishLevel", {{"LevelList", list}}}};
 }
 
-class LevelPlayTest : public ::testing::Test {
+class LevelPlayTest : public HeadlessGameTest {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("rq-level-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        m_data = m_dir / "data";
+        MakeFolders("level");
         PrepareFiles();
         if (!HasFatalFailure()) StartGame();
     }
 
     void PrepareFiles() {
-        const fs::path assets = m_dir / "assets";
-        fs::create_directories(assets / "LvAssets");
-        fs::create_directories(assets / "config");
-        fs::create_directory_symlink(fs::path(REEL_ASSETS_DIR) / "fonts", assets / "fonts");
-        for (const char* config : {"texts.json", "countries.json", "sdk_config.json"})
-            fs::copy_file(fs::path(REEL_SOURCE_DIR) / "content" / "config" / config, assets / "config" / config);
-        const std::string text = Catalogue().dump();
-        engine::Random random(3);
-        const auto bundle = EDTCommon::EncryptionFile(
-            EDTCommon::KEY(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 9, random);
-        ASSERT_TRUE(engine::WriteFileAtomic(assets / "LvAssets" / "englishlevel", bundle));
+        WritePackagedFiles(Catalogue());
+        if (HasFatalFailure()) return;
         // Most tests play a player who has been through the tutorial.
         if (!WithTutorial()) SkipTutorial();
-        if (SignInClaimed()) {
-            // Today's sign-in is claimed, so the home screen opens straight on its panel.
-            auto store = engine::KeyValueStore::Open(m_data / "prefs.db");
-            store->SetInt("DialyRewarded", 1);
-            store->SetString("DialyRewardedTime", "2026-12-23T00:00:00");
-            ASSERT_TRUE(store->Commit());
-        }
+        if (SignInClaimed()) ClaimTodaysSignIn();
     }
 
     void SkipTutorial() {
@@ -92,53 +57,14 @@ protected:
     virtual bool WithTutorial() const { return false; }
     virtual bool SignInClaimed() const { return true; }
     virtual json Catalogue() const { return MakeCatalogue(); }
-    // Web requests fail at once (the content network is a local folder either way).
-    virtual bool Offline() const { return true; }
-    virtual std::string FirstScene() const { return "Main"; }
+    std::string FirstScene() const override { return "Main"; }
     virtual void RegisterMoreScenes(engine::Engine&) {}
+    double SettleSeconds() const override { return 1.2; }
 
-    void StartGame() {
-        engine::EngineOptions options;
-        options.headless = true;
-        options.assetsDir = m_dir / "assets";
-        options.dataDir = m_data;
-        options.seed = 5;
-        options.offline = Offline();
-        options.now = engine::ParseLocalIso("2026-12-23T10:00:00");
-        m_engine = engine::Engine::Create(options);
-        ASSERT_TRUE(m_engine);
-        SdkManager::Instance().ResetForTesting();
-        SdkManager::Instance().SetAdsMode(AdsMode::Fill);
-        CreateLongLivedObjects({"file://" + (m_dir / "no-content").string(), false});
-        m_engine->Scenes().Register("Main", [] { return std::make_unique<MainManager>(); });
-        RegisterMoreScenes(*m_engine);
-        m_engine->Scenes().Load(FirstScene());
-        engine::Engine* e = m_engine.get();
-        m_driver = std::make_unique<engine::AutomationDriver>(*e, [e](double s) {
-            for (long i = 0; i < static_cast<long>(std::ceil(s * 60 - 1e-9)); ++i) e->Step(1.0 / 60);
-        });
-        Run("wait 1.2");
+    void RegisterScenes(engine::Engine& engine) override {
+        engine.Scenes().Register("Main", [] { return std::make_unique<MainManager>(); });
+        RegisterMoreScenes(engine);
     }
-
-    void Restart() {
-        m_driver.reset();
-        m_engine.reset();
-        StartGame();
-    }
-
-    void TearDown() override {
-        m_driver.reset();
-        m_engine.reset();
-        fs::remove_all(m_dir);
-    }
-
-    json Run(const std::string& line) {
-        json reply = m_driver->Execute(line);
-        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-        return reply;
-    }
-
-    std::string Text(const std::string& path) { return Run("find " + path)["node"]["text"].get<std::string>(); }
 
     // The answer button showing `title`.
     std::string ButtonWith(const std::string& title) {
@@ -196,11 +122,6 @@ protected:
                                                             {"PropDeleteAnswer", 1}};
         return m_engine->Store().GetInt(key, defaults.at(key));
     }
-
-    fs::path m_dir;
-    fs::path m_data;  // the data folder of the game
-    std::unique_ptr<engine::Engine> m_engine;
-    std::unique_ptr<engine::AutomationDriver> m_driver;
 };
 
 }  // namespace reel::testing

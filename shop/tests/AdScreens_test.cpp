@@ -16,7 +16,7 @@
 #include "core/DataManager.h"
 #include "core/EnumEventSystem.h"
 #include "core/LanguageManager.h"
-#include "engine/app/AutomationDriver.h"
+#include "engine/app/tests/HeadlessEngineTest.h"
 #include "engine/base/Paths.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
@@ -83,31 +83,18 @@ struct StartOptions {
     std::string scene = "Main";
 };
 
-class AdScreensTest : public ::testing::Test {
+class AdScreensTest : public testing::HeadlessEngineTest {
 protected:
     void Start(const StartOptions& setup) {
-        m_dir = fs::temp_directory_path() / ("rq-adscr-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        const fs::path config = m_dir / "assets" / "config";
-        fs::create_directories(config);
-        fs::create_directory_symlink(fs::path(REEL_ASSETS_DIR) / "fonts", m_dir / "assets" / "fonts");
-        const fs::path content = fs::path(REEL_SOURCE_DIR) / "content" / "config";
-        for (const char* file : {"texts.json", "sdk_config.json", "designer.json"})
-            fs::copy_file(content / file, config / file);
-        std::ifstream in(content / "countries.json");
+        MakeFolders("adscr");
+        WriteShippedAssets({"texts.json", "sdk_config.json", "designer.json"});
+        std::ifstream in(fs::path(REEL_SOURCE_DIR) / "content" / "config" / "countries.json");
         json countries = json::parse(in);
         for (json& record : countries["CountryList"])
             if (record["EnglishName"] == "English") record["InfiniteEnabled"] = setup.infiniteEnabled;
-        std::ofstream(config / "countries.json") << countries.dump();
+        std::ofstream(Assets() / "config" / "countries.json") << countries.dump();
 
-        engine::EngineOptions options;
-        options.headless = true;
-        options.assetsDir = m_dir / "assets";
-        options.dataDir = m_dir / "data";
-        options.seed = 5;
-        options.offline = true;
-        options.now = engine::ParseLocalIso("2026-12-23T10:00:00");
-        m_engine = engine::Engine::Create(options);
+        CreateEngine(5, true);
         ASSERT_TRUE(m_engine);
         SdkManager& hub = SdkManager::Instance();
         hub.ResetForTesting();
@@ -119,33 +106,18 @@ protected:
         for (const char* name : {"Start", "Main", "Challenge"})
             m_engine->Scenes().Register(name, [name] { return std::make_unique<AdScene>(name); });
         m_engine->Scenes().Load(setup.scene);
-        engine::Engine* e = m_engine.get();
-        m_driver = std::make_unique<engine::AutomationDriver>(*e, [e](double s) {
-            for (long i = 0; i < static_cast<long>(std::ceil(s * 60 - 1e-9)); ++i) e->Step(1.0 / 60);
-        });
+        CreateDriver();
         m_scene = setup.scene;
         Run("wait " + std::to_string(LocalAdService::kLoadSeconds + 0.5));  // the first video loads
         m_root = dynamic_cast<AdScene*>(m_engine->Scenes().CurrentRoot());
         ASSERT_NE(m_root, nullptr);
     }
 
-    void TearDown() override {
-        m_driver.reset();
-        m_engine.reset();
-        if (!m_dir.empty()) fs::remove_all(m_dir);
-    }
-
-    json Run(const std::string& line) {
-        json reply = m_driver->Execute(line);
-        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-        return reply;
-    }
     bool Visible(const std::string& path) {
         const json reply = m_driver->Execute("find " + path);
         return reply.value("ok", false) && reply["node"].value("visible", false);
     }
     bool CanTap(const std::string& path) { return m_driver->Execute("tap " + path).value("ok", false); }
-    std::string Text(const std::string& path) { return Run("find " + path)["node"]["text"].get<std::string>(); }
     // Path inside the scene: "ShopDialog/..." -> "Main/ShopDialog/...".
     std::string In(const std::string& path) const { return m_scene + "/" + path; }
 
@@ -168,7 +140,7 @@ protected:
     // The second analytics service's lines named `event`.
     std::vector<json> Analytics(const std::string& event) const {
         std::vector<json> lines;
-        std::ifstream in(m_dir / "data" / kSecondAnalyticsFile);
+        std::ifstream in(m_data / kSecondAnalyticsFile);
         for (std::string line; std::getline(in, line);) {
             const json j = json::parse(line, nullptr, false);
             if (!j.is_discarded() && j.value("event", "") == event) lines.push_back(j);
@@ -176,10 +148,7 @@ protected:
         return lines;
     }
 
-    fs::path m_dir;
     std::string m_scene;
-    std::unique_ptr<engine::Engine> m_engine;
-    std::unique_ptr<engine::AutomationDriver> m_driver;
     AdScene* m_root = nullptr;
 };
 

@@ -392,6 +392,14 @@ const std::vector<DamageCase> kDamageCases = {
          ExecRaw(raw.get(), "CREATE TABLE prefs(name TEXT); PRAGMA user_version = 1;");
      },
      true},
+    {"prefs table without its key",
+     [](const fs::path& file) {
+         SqliteDb raw = OpenRaw(file);
+         ExecRaw(raw.get(),
+                 "CREATE TABLE prefs(key TEXT, type INTEGER, value); INSERT INTO prefs VALUES('Diamond', 1, 9);"
+                 "PRAGMA user_version = 1;");
+     },
+     true},
     {"schema version from a newer game",
      [](const fs::path& file) {
          MakeStore(file, 3, 5);
