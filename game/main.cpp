@@ -4,6 +4,7 @@
 #include "challenge/ChallengeMainManager.h"
 #include "challenge/ChallengeManager.h"
 #include "core/GameObjects.h"
+#include "gameui/AccessibilityOptions.h"
 #include "engine/app/App.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
@@ -31,6 +32,8 @@ void SetUpGame(engine::Engine& engine, const engine::CommandLine& cli) {
     // The services and the long-lived objects come first, so that no scene builds a
     // screen before the text table, the store and the audio are there.
     reel::CreateLongLivedObjects(options);
+    // Text size, contrast and motion hold from the first frame on.
+    reel::ApplyStoredAccessibility(engine);
     // Prepared only when the language in force has the challenge.
     reel::ChallengeManager::Create()->Init();
     // The day's tasks count from the first answer on.

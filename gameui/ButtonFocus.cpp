@@ -1,10 +1,12 @@
 #include "gameui/ButtonFocus.h"
 
 #include <algorithm>
-#include <vector>
+#include <cmath>
 
+#include "engine/scene/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/PointerInput.h"
 #include "gameui/UiLook.h"
 
 namespace reel {
@@ -15,7 +17,7 @@ namespace {
 
 void CollectButtons(Node& node, std::vector<Button*>& out) {
     if (!node.Visible()) return;
-    if (auto* button = dynamic_cast<Button*>(&node); button && button->Interactable() && button->Enabled()) {
+    if (auto* button = dynamic_cast<Button*>(&node)) {
         out.push_back(button);
         return;
     }
@@ -24,68 +26,120 @@ void CollectButtons(Node& node, std::vector<Button*>& out) {
 
 }  // namespace
 
-ButtonFocus::ButtonFocus(Node& root) : m_root(root) {
-    m_ring = root.Add<Panel>("FocusRing", Vec2{10, 10}, Color::Clear(), 20);
-    m_ring->SetBorder(look::kSky, 6);
-    m_ring->SetSortingOverride(true);
-    m_ring->SetOrder(90);
-    m_ring->SetInteractable(false);
-    m_ring->SetVisible(false);
+ButtonFocus::ButtonFocus(Node& root) : m_root(root) {}
+
+// The ring belongs to the tree: it goes with its button.
+ButtonFocus::~ButtonFocus() = default;
+
+void ButtonFocus::SetButtons(std::vector<Button*> buttons) {
+    Clear();
+    m_list = std::move(buttons);
+    m_fixed = true;
 }
 
-Button* ButtonFocus::Focused() const {
-    if (!m_focused || m_alive.expired() || !m_focused->EffectivelyVisible() || !m_focused->Interactable()) return nullptr;
-    return m_focused;
+bool ButtonFocus::Usable(const Button& button) const {
+    if (!button.Enabled() || !button.Interactable()) return false;
+    // Shown up to the root: the ring can be placed while the root itself still waits
+    // hidden in an opening animation.
+    for (const Node* n = &button; n && n != &m_root; n = n->Parent())
+        if (!n->Visible()) return false;
+    return true;
 }
 
-void ButtonFocus::Clear() {
-    m_focused = nullptr;
-    m_alive.reset();
-    m_ring->SetVisible(false);
-}
-
-bool ButtonFocus::OnKey(SDL_Keycode key) {
-    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-        Button* focused = Focused();
-        if (!focused) return false;
-        focused->Click();
-        return true;
-    }
-    if (key != SDLK_TAB) return false;
+std::vector<Button*> ButtonFocus::Order() const {
     std::vector<Button*> buttons;
-    CollectButtons(m_root, buttons);
-    if (buttons.empty()) {
-        Clear();
-        return true;
+    if (m_fixed) {
+        for (Button* b : m_list)
+            if (b && Usable(*b)) buttons.push_back(b);
+        return buttons;
     }
+    for (const auto& child : m_root.Children()) CollectButtons(*child, buttons);
+    std::erase_if(buttons, [this](const Button* b) { return !Usable(*b); });
     // Reading order on screen: rows from the top, then left to right.
     std::stable_sort(buttons.begin(), buttons.end(), [](const Button* a, const Button* b) {
         const Vec2 pa = a->WorldCenter(), pb = b->WorldCenter();
         if (std::abs(pa.y - pb.y) > 20) return pa.y > pb.y;
         return pa.x < pb.x;
     });
+    return buttons;
+}
+
+Button* ButtonFocus::Focused() const {
+    if (!m_focused || m_alive.expired() || !Usable(*m_focused)) return nullptr;
+    return m_focused;
+}
+
+void ButtonFocus::Clear() {
+    if (m_ring && !m_alive.expired()) m_ring->Destroy();
+    m_ring = nullptr;
+    m_focused = nullptr;
+    m_alive.reset();
+}
+
+void ButtonFocus::Ring(Button* button) {
+    if (button == m_focused && !m_alive.expired()) return;
+    Clear();
+    if (!button) return;
+    m_focused = button;
+    m_alive = button->LifeToken();
+    const Vec2 size = button->Size() + Vec2{16, 16};
+    m_ring = button->Add<Panel>("FocusRing", size, Color::Clear(), std::min(size.x, size.y) * 0.5f);
+    m_ring->SetBorder(look::kGold, 6);
+    m_ring->SetOrder(90);
+    m_ring->SetInteractable(false);
+}
+
+void ButtonFocus::Reset() {
+    const std::vector<Button*> buttons = Order();
+    Ring(buttons.empty() ? nullptr : buttons.front());
+}
+
+void ButtonFocus::Move(int step) {
+    const std::vector<Button*> buttons = Order();
+    if (buttons.empty()) {
+        Clear();
+        return;
+    }
+    const auto n = static_cast<long>(buttons.size());
     const auto at = std::find(buttons.begin(), buttons.end(), Focused());
-    Button* next = at == buttons.end() || at + 1 == buttons.end() ? buttons.front() : *(at + 1);
-    m_focused = next;
-    m_alive = next->LifeToken();
-    Update();
-    return true;
+    long next = step > 0 ? 0 : n - 1;
+    if (at != buttons.end()) next = ((at - buttons.begin()) + step + n) % n;
+    Ring(buttons[static_cast<std::size_t>(next)]);
+}
+
+bool ButtonFocus::OnKey(SDL_Keycode key) {
+    const bool shift = Engine::HasInstance() && Engine::Instance().Input().ShiftHeld();
+    return OnKey(key, shift);
+}
+
+bool ButtonFocus::OnKey(SDL_Keycode key, bool shift) {
+    switch (key) {
+        case SDLK_TAB:
+            Move(shift ? -1 : 1);
+            return true;
+        case SDLK_RIGHT:
+        case SDLK_DOWN:
+        case SDLK_LEFT:
+        case SDLK_UP:
+            if (!m_arrows) return false;
+            Move(key == SDLK_RIGHT || key == SDLK_DOWN ? 1 : -1);
+            return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: {
+            // Buttons come and go as a screen animates: the ring moves on to one in use.
+            if (!Focused() && m_fixed) Reset();
+            Button* focused = Focused();
+            if (!focused) return false;
+            focused->Click();
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 void ButtonFocus::Update() {
-    Button* focused = Focused();
-    if (!focused) {
-        if (m_ring->Visible()) Clear();
-        return;
-    }
-    const Rect r = focused->WorldBounds();
-    const Vec2 lower = m_root.WorldToLocal({r.x, r.y});
-    const Vec2 upper = m_root.WorldToLocal({r.x + r.w, r.y + r.h});
-    const Vec2 size{std::abs(upper.x - lower.x) + 16, std::abs(upper.y - lower.y) + 16};
-    m_ring->SetSize(size);
-    m_ring->SetRadius(std::min(size.x, size.y) * 0.5f);
-    m_ring->SetPosition({(lower.x + upper.x) * 0.5f, (lower.y + upper.y) * 0.5f});
-    m_ring->SetVisible(true);
+    if (m_focused && !Focused()) Clear();
 }
 
 }  // namespace reel

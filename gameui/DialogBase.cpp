@@ -1,5 +1,7 @@
 #include "gameui/DialogBase.h"
 
+#include <cmath>
+
 #include "core/AudioManager.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
@@ -53,14 +55,40 @@ Label* DialogBase::BuildCard(Vec2 size, std::string title, std::string titleName
     return label;
 }
 
+void DialogBase::FitCardHeight(float height) {
+    const Vec2 size = m_backImage->Size();
+    const float shift = (height - size.y) * 0.5f;
+    if (std::abs(shift) < 0.5f) return;
+    m_backImage->SetSize({size.x, height});
+    for (const auto& child : m_backImage->Children()) child->SetPosition(child->Position() + Vec2{0, shift});
+}
+
 Vec2 DialogBase::CloseButtonPosition(Vec2 cardSize) { return {cardSize.x * 0.5f - 26, cardSize.y * 0.5f - 26}; }
 
 void DialogBase::ShowPanelEvent(std::function<void()> ShowEvent) {
     StopOpening();
     m_panelImage->SetOpacity(0.2f);
     SetVisible(true);
-    m_backImage->SetVisible(false);
     Panel* back = m_backImage;
+    if (Engine::HasInstance() && Engine::Instance().Tweens().ReducedMotion()) {
+        // Reduced motion: the card fades in at its size, over the same time, so the
+        // settled callback comes when it would after the pop.
+        back->SetScale(1.0f);
+        back->SetOpacity(0.0f);
+        back->SetVisible(true);
+        Tween opening = Tween::Sequence()
+                            .Append(FadeTo(*back, 1.0f, kOpenSeconds))
+                            .AppendCallback([ShowEvent = std::move(ShowEvent)] {
+                                if (auto event = ShowEvent) event();
+                            })
+                            .Insert(0, FadeTo(*m_panelImage, 1.0f, kFadeSeconds))
+                            .SetGuard(LifeToken());
+        m_opening = Play(opening);
+        if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::DialogIn);
+        return;
+    }
+    back->SetOpacity(1.0f);
+    m_backImage->SetVisible(false);
     // Appends first: an Insert would move the end of the sequence that Append uses.
     Tween opening = Tween::Sequence()
                         .Append(ScaleTo(*back, 0.0f, kCollapseSeconds))
@@ -81,6 +109,7 @@ void DialogBase::ShowPanelEvent(std::function<void()> ShowEvent) {
 void DialogBase::ShowAtOnce() {
     StopOpening();
     m_panelImage->SetOpacity(1.0f);
+    m_backImage->SetOpacity(1.0f);
     m_backImage->SetScale(1.0f);
     m_backImage->SetVisible(true);
     SetVisible(true);
@@ -106,9 +135,13 @@ bool DialogBase::OnKey(SDL_Keycode key) {
             back->Click();
         return true;
     }
-    if (!m_focus) m_focus = std::make_unique<ButtonFocus>(*m_backImage);
-    m_focus->OnKey(key);
+    Focus().OnKey(key);
     return true;
+}
+
+ButtonFocus& DialogBase::Focus() {
+    if (!m_focus) m_focus = std::make_unique<ButtonFocus>(*m_backImage);
+    return *m_focus;
 }
 
 bool DialogBase::Opening() const {

@@ -64,11 +64,16 @@ protected:
     // Sizes the card and, with a title, puts it on a ribbon across the card's top edge
     // in a label named `titleName`; returns that label (null without a title).
     engine::Label* BuildCard(engine::Vec2 size, std::string title = {}, std::string titleName = "TitleText");
+    // Gives the card a new height and moves what lies on it with its top edge, so the
+    // card fits the content a screen shows (the card stays centred on the canvas).
+    void FitCardHeight(float height);
     // Where the round close button of a card of this size sits.
     static engine::Vec2 CloseButtonPosition(engine::Vec2 cardSize);
 
     // The click sound of every dialog button, in one place; silent without an audio manager.
     static void PlayClick();
+    // The card's keyboard focus (see ButtonFocus), made on first use.
+    ButtonFocus& Focus();
     // The button Escape presses (a child of the card, by name).
     void SetBackButton(std::string name) { m_backButton = std::move(name); }
     // Drops the focus ring (the card's buttons changed under it).

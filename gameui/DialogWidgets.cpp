@@ -7,6 +7,8 @@
 #include "engine/tween/Routines.h"
 #include "gameui/DialogBase.h"
 #include "engine/tween/Tween.h"
+#include "engine/scene/Engine.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -125,12 +127,17 @@ Label* ButtonText(const Button& button, const std::string& textName) { return bu
 
 void ScaleIn(Node& item, double delay, std::function<void()> then) {
     item.SetVisible(true);
-    item.SetScale(0.0f);
-    Tween seq = Tween::Sequence()
-                    .AppendInterval(delay)
-                    .Append(ScaleTo(item, 1.2f, 0.4))
-                    .Append(ScaleTo(item, 1.0f, 0.1))
-                    .SetGuard(item.LifeToken());
+    Tween seq = Tween::Sequence().AppendInterval(delay);
+    if (Engine::HasInstance() && Engine::Instance().Tweens().ReducedMotion()) {
+        // Reduced motion: the item fades in at its size over the same time.
+        item.SetScale(1.0f);
+        item.SetOpacity(0.0f);
+        seq.Append(FadeTo(item, 1.0f, 0.5));
+    } else {
+        item.SetScale(0.0f);
+        seq.Append(ScaleTo(item, 1.2f, 0.4)).Append(ScaleTo(item, 1.0f, 0.1));
+    }
+    seq.SetGuard(item.LifeToken());
     if (then) seq.AppendCallback(std::move(then));
     Play(seq);
 }

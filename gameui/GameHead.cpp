@@ -135,7 +135,7 @@ void GameHead::SetParticleState(bool bPlay) {
     s.sizeMin = 5;
     s.sizeMax = 10;
     s.colors = {look::kGold, Color::White(), look::kSky};
-    m_particle->Burst(s, Engine::Instance().GetRandom());
+    PlayBurst(*m_particle, s);
 }
 
 Vec2 GameHead::DiamondIconPosition() const { return m_diamondImage->WorldCenter(); }

@@ -1,7 +1,9 @@
 #include "gameui/GoldFly.h"
 
 #include "core/AudioManager.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/tween/Routines.h"
 #include "engine/ui/Label.h"
 #include "gameui/GameHead.h"
@@ -31,6 +33,15 @@ GoldFly::GoldFly() : Node("GoldFly") {
 }
 
 void GoldFly::InitFlyGoldShow(Vec2 start, Vec2 end, std::function<void()> endEvent) {
+    if (Engine::HasInstance() && Engine::Instance().Tweens().ReducedMotion()) {
+        // Reduced motion: the diamonds are simply there; the landing comes on the next
+        // frame, so callers see the same order of events as after a flight.
+        GetRoutines().After(0, [endEvent = std::move(endEvent)] {
+            if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Diamond);
+            if (endEvent) endEvent();
+        });
+        return;
+    }
     SetVisible(true);
     // The diamonds fly in the parent's space; start and end are canvas positions.
     const Vec2 from = Parent() ? Parent()->WorldToLocal(start) : start;

@@ -1,5 +1,7 @@
 #include "gameui/SettingDialog.h"
 
+#include "gameui/AccessibilityDialog.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -65,6 +67,12 @@ bool IsPlayPlace(SettingPlace place) { return place == SettingPlace::Level || pl
 SettingDialog::SettingDialog(SettingPlace place, Hooks hooks)
     : DialogBase("SettingDialog"), m_place(place), m_hooks(std::move(hooks)) {
     SetOrder(56);
+    // The comfort settings open over this dialog, beside it on the same screen, so that
+    // the screen's clock stays held while both are open.
+    if (!m_hooks.openAccessibility)
+        m_hooks.openAccessibility = [this] {
+            if (Node* screen = Parent()) OpenAccessibilityDialog(*screen);
+        };
     m_textTitle = BuildCard({kCardWidth, 600}, " ", "TextTitle");
     Panel& card = *BackImage();
     AddDialogCloseButton(card, CloseButtonPosition({kCardWidth, 600}), [this] { OnClickBtClose(); });

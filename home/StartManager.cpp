@@ -1,5 +1,7 @@
 #include "home/StartManager.h"
 
+#include "gameui/ButtonFocus.h"
+
 #include "core/AudioManager.h"
 #include "core/DataManager.h"
 #include "core/LanguageManager.h"

@@ -107,6 +107,7 @@ private:
     CloudLoginButton* m_cloudLogin;
     std::unique_ptr<ButtonFocus> m_focus;
     ProfileChip* m_profileChip;
+    std::unique_ptr<ButtonFocus> m_focus;  // Tab over the home buttons, made at the first key
 };
 
 }  // namespace reel

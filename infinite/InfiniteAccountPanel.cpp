@@ -2,6 +2,7 @@
 
 #include "core/AudioManager.h"
 #include "core/LanguageManager.h"
+#include "gameui/ButtonFocus.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/scene/SceneManager.h"
@@ -66,7 +67,8 @@ InfiniteAccountPanel::InfiniteAccountPanel() : DialogBase("InfiniteAccountPanel"
                                {-140, -270}, [this] { OnHomeButtonClick(); });
     m_btNewGame = AddDialogButton(card, "BtNewGame", "▶ " + TextByKey("newgame"), ButtonLook::Mint, {250, 100},
                                   {140, -270}, [this] { OnNewGameButtonClick(); });
-    m_focus.SetButtons({m_btNewGame, m_btHome});
+    Focus().SetButtons({m_btNewGame, m_btHome});
+    Focus().SetArrowKeys(true);
 }
 
 InfiniteAccountPanel::~InfiniteAccountPanel() {
@@ -88,7 +90,7 @@ void InfiniteAccountPanel::ShowAccountPanel(int score, int diamonds) {
     m_leaving = false;
     m_btHome->SetEnabled(true);
     m_btNewGame->SetEnabled(true);
-    m_focus.Reset();
+    Focus().Reset();
     ShowPanelEvent();
 }
 
@@ -118,7 +120,7 @@ bool InfiniteAccountPanel::OnKey(SDL_Keycode key) {
         OnHomeButtonClick();
         return true;
     }
-    m_focus.OnKey(key);
+    Focus().OnKey(key);
     return true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gameui/DialogBase.h"
-#include "infinite/KeyFocus.h"
 
 namespace engine {
 class Button;
@@ -37,7 +36,6 @@ private:
     engine::Node* m_highScoreObject;
     engine::Button* m_btHome;
     engine::Button* m_btNewGame;
-    KeyFocus m_focus;
     bool m_leaving = false;
 };
 

@@ -6,6 +6,7 @@
 #include "core/AudioManager.h"
 #include "core/DataManager.h"
 #include "core/LanguageManager.h"
+#include "gameui/ButtonFocus.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -49,7 +50,8 @@ InfiniteAddLifePanel::InfiniteAddLifePanel() : DialogBase("InfiniteAddLifePanel"
                               [this] { OnGetButtonClick(); });
     m_btSkip = AddDialogButton(card, "BtSkip", "", ButtonLook::Coral, {240, 100}, {135, -200},
                                [this] { OnSkipButtonClick(); });
-    m_focus.SetButtons({m_btGet, m_btSkip});
+    Focus().SetButtons({m_btGet, m_btSkip});
+    Focus().SetArrowKeys(true);
 }
 
 InfiniteAddLifePanel::~InfiniteAddLifePanel() {
@@ -61,7 +63,7 @@ void InfiniteAddLifePanel::ShowAddLifePanel() {
     m_textTitle->SetText(TextByKey("extra_life"));
     if (Label* text = ButtonText(*m_btGet)) text->SetText("▶ " + TextByKey("get"));
     if (Label* text = ButtonText(*m_btSkip)) text->SetText(TextByKey("skip"));
-    m_focus.Reset();
+    Focus().Reset();
     ShowPanelEvent();
     m_left = infinite::kOfferSeconds;
     m_textCount->SetText(std::to_string(static_cast<int>(infinite::kOfferSeconds)));
@@ -128,7 +130,7 @@ bool InfiniteAddLifePanel::OnKey(SDL_Keycode key) {
         OnSkipButtonClick();
         return true;
     }
-    m_focus.OnKey(key);
+    Focus().OnKey(key);
     return true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gameui/DialogBase.h"
-#include "infinite/KeyFocus.h"
 
 namespace engine {
 class Button;
@@ -37,7 +36,6 @@ private:
     engine::Ring* m_ring;
     engine::Button* m_btGet;
     engine::Button* m_btSkip;
-    KeyFocus m_focus;
     double m_left = 0;
     bool m_takenOver = false;  // a button has taken over from the timer
 };

@@ -1,5 +1,7 @@
 #include "infinite/InfiniteModeScene.h"
 
+#include "gameui/ButtonFocus.h"
+
 #include "core/AudioManager.h"
 #include "core/DataManager.h"
 #include "core/LanguageManager.h"
@@ -581,7 +583,8 @@ bool InfiniteModeScene::OnKey(SDL_Keycode key) {
         m_gameHead->OnClickBtSetting();
         return true;
     }
-    return false;
+    if (!m_focus) m_focus = std::make_unique<ButtonFocus>(*this);
+    return m_focus->OnKey(key);
 }
 
 void InfiniteModeScene::OnAppPause() {

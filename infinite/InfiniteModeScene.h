@@ -15,6 +15,7 @@ class Panel;
 
 namespace reel {
 
+class ButtonFocus;
 class GameHead;
 class InfiniteAccountPanel;
 class InfiniteAddLifePanel;
@@ -125,6 +126,7 @@ private:
     std::array<engine::Label*, 3> DropCounts{};
     std::array<engine::Node*, 3> DropPrices{};
     engine::Label* m_textDifficulty;
+    std::unique_ptr<ButtonFocus> m_focus;  // Tab over the screen's buttons, made at the first key
 };
 
 }  // namespace reel

@@ -1,6 +1,7 @@
 #include "infinite/InfinitePauseDialog.h"
 
 #include "core/LanguageManager.h"
+#include "gameui/ButtonFocus.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
@@ -27,12 +28,13 @@ InfinitePauseDialog::InfinitePauseDialog() : DialogBase("InfinitePauseDialog") {
                                  {0, -50}, [this] { OnClickBtResume(); });
     m_btQuit = AddDialogButton(card, "BtQuit", "🏠 " + TextByKey("pause_3"), ButtonLook::Coral, {380, 96},
                                {0, -170}, [this] { OnClickBtQuit(); });
-    m_focus.SetButtons({m_btResume, m_btQuit});
+    Focus().SetButtons({m_btResume, m_btQuit});
+    Focus().SetArrowKeys(true);
 }
 
 void InfinitePauseDialog::Show() {
     m_leaving = false;
-    m_focus.Reset();
+    Focus().Reset();
     ShowPanelEvent();
     if (InfiniteModeScene::instance) InfiniteModeScene::instance->SetPaused(true);
 }
@@ -58,7 +60,7 @@ bool InfinitePauseDialog::OnKey(SDL_Keycode key) {
         OnClickBtResume();
         return true;
     }
-    m_focus.OnKey(key);
+    Focus().OnKey(key);
     return true;
 }
 

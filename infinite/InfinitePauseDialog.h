@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gameui/DialogBase.h"
-#include "infinite/KeyFocus.h"
 
 namespace engine {
 class Button;
@@ -25,7 +24,6 @@ public:
 private:
     engine::Button* m_btResume;
     engine::Button* m_btQuit;
-    KeyFocus m_focus;
     bool m_leaving = false;
 };
 

@@ -3,6 +3,7 @@
 #include "core/AudioManager.h"
 #include "core/DataManager.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/NodeTweens.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Particles.h"
@@ -147,7 +148,7 @@ void BtProp::OnClickBtProp() {
         s.lifetime = 0.5f;
         s.gravity = -200;
         s.colors = {look::kGold, Color::White()};
-        m_particle->Burst(s, Engine::Instance().GetRandom());
+        PlayBurst(*m_particle, s);
     }
 }
 

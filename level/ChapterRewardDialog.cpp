@@ -4,6 +4,7 @@
 #include "core/LanguageManager.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/NodeTweens.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/Routines.h"
@@ -113,7 +114,7 @@ void ChapterRewardDialog::Open(After after) {
         BurstSettings s;
         s.count = 36;
         s.colors = {look::kGold, look::kSky, Color::White()};
-        m_particle->Burst(s, Engine::Instance().GetRandom());
+        PlayBurst(*m_particle, s);
     });
     SetButtonEnable(true);
     m_btNo->SetVisible(false);

@@ -93,7 +93,7 @@ void LevelCompleteDialog::Show(bool bNext) {
     ScaleIn(*m_btNext, 0.35, [this] {
         BurstSettings s;
         s.count = 40;
-        m_particle->Burst(s, Engine::Instance().GetRandom());
+        PlayBurst(*m_particle, s);
     });
 
     // The finished level: when the position already moved into the next chapter, it

@@ -78,7 +78,7 @@ void PropButtons::OnClickBtAd() {
     s.speedMax = 260;
     s.lifetime = 0.5f;
     s.colors = {look::kGold, look::kSky, Color::White()};
-    AdParticle->Burst(s, Engine::Instance().GetRandom());
+    PlayBurst(*AdParticle, s);
     MainManager* main = MainManager::instance;
     if (main && main->m_dialogFreediamond && main->m_dialogReward)
         main->m_dialogFreediamond->OpenFromVideoButton(*main->m_dialogReward);

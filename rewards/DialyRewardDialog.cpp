@@ -4,6 +4,7 @@
 #include "core/DataManager.h"
 #include "core/ItemGrant.h"
 #include "core/LanguageManager.h"
+#include "gameui/ButtonFocus.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/ui/Button.h"
@@ -26,6 +27,11 @@ namespace {
 constexpr Vec2 kCard{660, 980};
 constexpr Vec2 kTile{146, 176};
 constexpr float kFlagY = 560;
+// The lowest edge of what a day shows (the "no thanks" under the video offer, or the
+// collect button), and the room below it: the card ends there.
+constexpr float kVideoBottom = -367;
+constexpr float kCollectBottom = -265;
+constexpr float kCardMargin = 44;
 constexpr int kHintId = 1002;
 constexpr int kDeleteId = 1004;
 
@@ -140,7 +146,7 @@ DialyRewardDialog::DialyRewardDialog(DialyRewardConfig config) : DialogBase("Dia
     m_goldFly = card.Add<GoldFly>();
     m_goldFly->SetName("GoldFly");
     m_goldFly->SetOrder(10);
-    m_focus.SetButtons({BtGiftCollect, BtGiftVideo, BtGiftNoThanks, BtCollect, BtVideo, BtNoThanks, BtClose}, this);
+    Focus().SetButtons({BtGiftCollect, BtGiftVideo, BtGiftNoThanks, BtCollect, BtVideo, BtNoThanks, BtClose});
 }
 
 void DialyRewardDialog::Show() {
@@ -154,7 +160,7 @@ void DialyRewardDialog::Show() {
     Play(FadeTo(*this, 1.0f, 0.2).SetGuard(LifeToken()));
     Layout();
     Entrance();
-    m_focus.Reset();
+    Focus().Reset();
 }
 
 void DialyRewardDialog::Layout() {
@@ -187,11 +193,14 @@ void DialyRewardDialog::Layout() {
     const bool giftDay = GiftOf(m_n, firstWeek) != DialyGift::Diamonds;
     CollectPart->SetVisible(giftDay);
     VideoPart->SetVisible(!giftDay);
+    FitCardHeight(kCard.y * 0.5f - (giftDay ? kCollectBottom : kVideoBottom) + kCardMargin);
 }
 
 void DialyRewardDialog::Entrance() {
-    TopFlag->SetPosition({0, kFlagY + 175});
-    Play(MoveTo(*TopFlag, {0, kFlagY}, 0.4).SetGuard(LifeToken()));
+    // The flag stands on the card's top edge, wherever the fitted card puts it.
+    const float flagY = kFlagY + (BackImage()->Size().y - kCard.y) * 0.5f;
+    TopFlag->SetPosition({0, flagY + 175});
+    Play(MoveTo(*TopFlag, {0, flagY}, 0.4).SetGuard(LifeToken()));
     DayContainer->SetScale(0.0f);
     Play(Tween::Sequence()
              .Append(ScaleTo(*DayContainer, 1.05f, 0.3))
@@ -300,13 +309,15 @@ void DialyRewardDialog::OnClickBtCollect() {
     const DialyGift gift = GiftOf(m_n, dm->GetIsFirstWeek());
     if (gift == DialyGift::Avatar) GiftAvatar();
     else GiftBox(gift == DialyGift::Box7);
-    m_focus.Reset();
+    Focus().Reset();
 }
 
 void DialyRewardDialog::GiftAvatar() {
     ItemRow->SetVisible(false);
     BtGiftVideo->SetVisible(false);
     BtGiftNoThanks->SetVisible(false);
+    FitCardHeight(kCard.y);  // the gift box needs the whole card
+    TopFlag->SetPosition({0, kFlagY});
     GiftPanel->SetVisible(true);
     Box4->SetVisible(true);
     BtGiftCollect->SetVisible(true);
@@ -328,6 +339,8 @@ void DialyRewardDialog::GiftAvatar() {
 void DialyRewardDialog::GiftBox(bool day7) {
     BtGiftCollect->SetVisible(false);
     ImgAvatar->SetVisible(false);
+    FitCardHeight(kCard.y);  // the gift box needs the whole card
+    TopFlag->SetPosition({0, kFlagY});
     GiftPanel->SetVisible(true);
     Box7->SetVisible(day7);
     Box4->SetVisible(!day7);
@@ -412,7 +425,7 @@ bool DialyRewardDialog::OnKey(SDL_Keycode key) {
         if (!m_claiming && BtClose->Enabled()) OnClickBtClose();
         return true;
     }
-    m_focus.OnKey(key);
+    Focus().OnKey(key);
     return true;
 }
 

@@ -4,7 +4,6 @@
 
 #include "gameui/DialogBase.h"
 #include "rewards/DialyReward.h"
-#include "tasks/RingFocus.h"
 
 namespace engine {
 class Button;
@@ -91,7 +90,6 @@ private:
     engine::Button* BtGiftCollect;
     engine::Button* BtClose;
     GoldFly* m_goldFly;
-    RingFocus m_focus;
 };
 
 }  // namespace reel

@@ -7,7 +7,9 @@
 #include "core/DataManager.h"
 #include "core/ItemGrant.h"
 #include "core/LanguageManager.h"
+#include "gameui/ButtonFocus.h"
 #include "engine/scene/Engine.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -142,7 +144,7 @@ TaskDialog::TaskDialog(bool inLevel) : DialogBase("TaskDialog"), m_inLevel(inLev
     }
     buttons.push_back(BtGift);
     buttons.push_back(m_btClose);
-    m_focus.SetButtons(std::move(buttons), BackImage());
+    Focus().SetButtons(std::move(buttons));
 }
 
 TaskDialog::~TaskDialog() {
@@ -219,7 +221,7 @@ void TaskDialog::Show() {
         m_giftPanel->SetVisible(false);
         ShowCountdown();
     }
-    m_focus.Reset();
+    Focus().Reset();
 }
 
 void TaskDialog::SetBoxLevel(int level) {
@@ -289,7 +291,7 @@ void TaskDialog::ShowGiftPanel() {
     if (isShowGiftPanel) return;
     isShowGiftPanel = true;
     m_giftPanel->InitData();
-    m_focus.Reset();
+    Focus().Reset();
 }
 
 void TaskDialog::GiftPanelFinished(bool isNewDay) {
@@ -297,7 +299,7 @@ void TaskDialog::GiftPanelFinished(bool isNewDay) {
         m_giftPanel->SetVisible(false);
         InitAll();
         CurrentTime = GetTodayTime(Engine::Instance().Clock().Now());
-        m_focus.Reset();
+        Focus().Reset();
         return;
     }
     m_giftPanel->SetVisible(false);
@@ -391,7 +393,7 @@ void TaskDialog::OnTaskRefresh(int, const EventArgs& param) {
             if (i > 0) seq.AppendInterval(0.2);
             seq.Append(FadeTo(*row, 1.0f, 0.5)).Join(MoveTo(*row, places[static_cast<std::size_t>(i)], 0.5).SetEase(Ease::InQuint));
         }
-        Play(seq.AppendCallback([this] { m_focus.Reset(); }).SetGuard(LifeToken()));
+        Play(seq.AppendCallback([this] { Focus().Reset(); }).SetGuard(LifeToken()));
     }
 }
 
@@ -409,6 +411,13 @@ void TaskDialog::FlyStar(int idx, Vec2 from, std::function<void()> landed) {
     const Vec2 start = card.WorldToLocal(from);
     const Vec2 end = GiftFullImage->Position();
     const Vec2 mid = start + (end - start) * 0.4f;
+    if (Engine::Instance().Tweens().ReducedMotion()) {
+        // Reduced motion: the star lands at once (on the next frame, as a flight would end).
+        Play(Tween::Sequence().AppendCallback([landed = std::move(landed)] {
+                 if (landed) landed();
+             }).SetGuard(LifeToken()));
+        return;
+    }
     star->SetPosition(start);
     star->SetScale(0.3f);
     star->SetVisible(true);
@@ -549,7 +558,7 @@ bool TaskDialog::OnKey(SDL_Keycode key) {
         OnClickBtClose();
         return true;
     }
-    m_focus.OnKey(key);
+    Focus().OnKey(key);
     // The list covers the screen: no key reaches what lies beneath.
     return true;
 }

@@ -9,7 +9,6 @@
 #include "engine/base/Clock.h"
 #include "gameui/DialogBase.h"
 #include "tasks/Task.h"
-#include "tasks/RingFocus.h"
 
 namespace engine {
 class Button;
@@ -105,7 +104,6 @@ private:
     std::array<engine::Node*, 3> GiftRewardSlots{};
     engine::Button* m_btClose;
     TaskGiftPanel* m_giftPanel;
-    RingFocus m_focus;
     std::function<void()> m_onGoPlay;
     // Tiers whose star is in the air; the scene ending mid-flight still finishes them.
     std::vector<Task> m_pending;

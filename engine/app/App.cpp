@@ -73,7 +73,7 @@ bool PumpEvents(Engine& engine) {
                 }
                 break;
             }
-            case SDL_KEYDOWN: engine.Input().Key(ev.key.keysym.sym); break;
+            case SDL_KEYDOWN: engine.Input().Key(ev.key.keysym.sym, (ev.key.keysym.mod & KMOD_SHIFT) != 0); break;
             case SDL_TEXTINPUT: engine.Input().Text(ev.text.text); break;
             default: break;
         }

@@ -204,9 +204,13 @@ json AutomationDriver::Execute(std::string_view line) {
         return Drag(path, dx, dy);
     }
     if (cmd == "key") {
-        const SDL_Keycode key = SDL_GetKeyFromName(std::string(rest).c_str());
-        if (rest.empty() || key == SDLK_UNKNOWN) return Fail("unknown key '" + std::string(rest) + "'");
-        m_engine.Input().Key(key);
+        // "Shift+Tab": the key with Shift held.
+        std::string_view name = rest;
+        const bool shift = name.size() > 6 && name.substr(0, 6) == "Shift+";
+        if (shift) name.remove_prefix(6);
+        const SDL_Keycode key = SDL_GetKeyFromName(std::string(name).c_str());
+        if (name.empty() || key == SDLK_UNKNOWN) return Fail("unknown key '" + std::string(rest) + "'");
+        m_engine.Input().Key(key, shift);
         m_advance(kFrame);
         return Ok();
     }

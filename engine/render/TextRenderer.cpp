@@ -729,11 +729,13 @@ std::optional<Layout> TextRenderer::Impl::Lay(std::string_view markup, const Tex
     }
     Layout layout;
     for (const TextRun& run : runs) {
-        float size = run.size.value_or(style.size);
+        float size = run.size.value_or(style.size) * (std::isfinite(style.scale) && style.scale > 0 ? style.scale : 1.0f);
         if (!(size > 0.0f) || !std::isfinite(size)) size = TextStyle{}.size;
         const int px =
             static_cast<int>(std::clamp(std::lround(size * pixelScale), 1L, static_cast<long>(kMaxFontPixels)));
-        layout.runs.push_back({px, run.color.value_or(style.color)});
+        const Color color = style.forceColor ? style.color.WithAlpha(style.color.a * run.color.value_or(style.color).a)
+                                             : run.color.value_or(style.color);
+        layout.runs.push_back({px, color});
     }
     auto toPixels = [&](float units) {
         const float v = units * pixelScale;
@@ -878,6 +880,12 @@ SurfacePtr TextRenderer::Render(std::string_view markup, const TextStyle& style,
     const std::optional<Layout> layout = m_impl->Lay(markup, style, pixelScale);
     if (!layout) return nullptr;
     return m_impl->Draw(*layout, style);
+}
+
+void TextRenderer::SetLook(const TextLook& look) {
+    m_look = look;
+    if (!(m_look.scale > 0.0f) || !std::isfinite(m_look.scale)) m_look.scale = 1.0f;
+    m_look.scale = std::clamp(m_look.scale, 0.5f, 2.0f);
 }
 
 Vec2 TextRenderer::Measure(std::string_view markup, const TextStyle& style, float pixelScale) {

@@ -7,6 +7,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/render/SdlHandles.h"
+#include "engine/render/TextLook.h"
 
 namespace engine {
 
@@ -24,6 +25,8 @@ struct TextStyle {
     float outlineWidth = 0;  // canvas units
     std::optional<Color> shadow;
     Vec2 shadowOffset{0, -3};  // canvas units, y up
+    float scale = 1.0f;        // multiplies every size of the text, markup sizes too
+    bool forceColor = false;   // colour markup gives way to `color` (alpha kept)
 };
 
 // Lays out and rasterises markup text (see Markup.h) with the Roboto family, falling
@@ -50,9 +53,14 @@ public:
     // The size of what Render draws, in canvas units.
     Vec2 Measure(std::string_view markup, const TextStyle& style, float pixelScale = kMeasureScale);
 
+    // The player's text size and contrast; labels read it when they lay out their text.
+    const TextLook& Look() const { return m_look; }
+    void SetLook(const TextLook& look);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    TextLook m_look;
 };
 
 }  // namespace engine

@@ -45,6 +45,12 @@ Tween TintTo(Node& node, Color to, double seconds) {
 
 TweenHandle Play(const Tween& tween) { return Engine::Instance().Tweens().Start(tween); }
 
+void PlayBurst(Particles& particles, const BurstSettings& settings) {
+    Engine& engine = Engine::Instance();
+    if (engine.Tweens().ReducedMotion()) return;
+    particles.Burst(settings, engine.GetRandom());
+}
+
 void KillTweens(const std::string& id) { Engine::Instance().Tweens().Kill(id); }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/tween/Tween.h"
 #include "engine/ui/Node.h"
+#include "engine/ui/Particles.h"
 
 namespace engine {
 
@@ -27,6 +28,8 @@ Tween FillTo(T& node, float to, double seconds) {
 
 // Starts the tween on the running engine's tween manager.
 TweenHandle Play(const Tween& tween);
+// A particle burst from the engine's random numbers; none under reduced motion.
+void PlayBurst(Particles& particles, const BurstSettings& settings);
 // Kills every tween with that id, without running their completion callbacks.
 void KillTweens(const std::string& id);
 

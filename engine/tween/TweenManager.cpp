@@ -13,6 +13,7 @@ using detail::TweenState;
 namespace {
 
 bool Active(const TweenCore& core) { return core.Running() && core.GuardsAlive(); }
+bool Endless(const TweenCore& core) { return core.Settings().loops < 0; }
 
 }  // namespace
 
@@ -24,6 +25,7 @@ TweenHandle TweenManager::Start(const Tween& tween) {
         LogWarning("Tween", "Start ignored: the tween already started or sits in a sequence");
         return {};
     }
+    if (m_reducedMotion && Endless(*core)) return {};
     core->Begin(nullptr);
     m_tweens.push_back(core);
     return TweenHandle(core);
@@ -48,6 +50,21 @@ void TweenManager::Update(double dt) {
     m_stepping.clear();
     m_updating = false;
     Prune();
+}
+
+void TweenManager::SetReducedMotion(bool on) {
+    m_reducedMotion = on;
+    if (!on) return;
+    std::vector<std::shared_ptr<TweenCore>> targets;
+    for (const auto& core : m_tweens)
+        if (Active(*core) && Endless(*core)) targets.push_back(core);
+    for (const auto& core : targets) End(*core, false);
+    Prune();
+}
+
+std::size_t TweenManager::EndlessCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(m_tweens.begin(), m_tweens.end(), [](const auto& core) { return Active(*core) && Endless(*core); }));
 }
 
 void TweenManager::SetTimeScale(float scale) { m_timeScale = std::max(0.0f, scale); }

@@ -35,6 +35,13 @@ public:
     void SetPaused(bool paused) { m_paused = paused; }
     bool Paused() const { return m_paused; }
 
+    // Reduced motion, for players who find movement hard: a tween that loops for ever
+    // does not start (its target keeps its value), and those running end where they are.
+    void SetReducedMotion(bool on);
+    bool ReducedMotion() const { return m_reducedMotion; }
+    // Running tweens that loop for ever.
+    std::size_t EndlessCount() const;
+
     // Started and not yet ended (a paused tween is still active).
     bool IsActive(const TweenHandle& handle) const;
     bool IsActive(std::string_view id) const;
@@ -64,6 +71,7 @@ private:
     float m_timeScale = 1.0f;
     bool m_paused = false;
     bool m_updating = false;
+    bool m_reducedMotion = false;
 };
 
 }  // namespace engine

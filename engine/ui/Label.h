@@ -11,7 +11,10 @@ namespace engine {
 enum class VerticalAlign { Top, Middle, Bottom };
 
 // Text with colour and size markup laid out in the node's box: wrapped to the box
-// width, aligned, and (with best fit) shrunk until it fits the box.
+// width, aligned, and (with best fit) shrunk until it fits the box. The player's text
+// look (TextRenderer::Look) applies to every label: a larger text size grows the text,
+// and in a box of fixed width and height it shrinks back (never below the normal size,
+// or the best-fit floor) until it fits; high contrast puts the text on its own plate.
 class Label : public Node {
 public:
     explicit Label(std::string name = "Text", std::string text = {}, TextStyle style = {});
@@ -31,6 +34,9 @@ public:
 
     void Draw(DrawContext& ctx, const DrawState& state) const override;
     std::string PlainText() const override;
+    // Canvas rectangle of the text as last drawn (its plate included); empty before the
+    // first draw or when there is nothing to draw.
+    Rect DrawnBounds() const { return m_drawnBounds; }
 
 private:
     void Invalidate() { m_dirty = true; }
@@ -47,6 +53,9 @@ private:
     mutable Vec2 m_textureSize;  // canvas units
     mutable float m_renderedScale = 0;
     mutable Vec2 m_renderedBox;
+    mutable TextLook m_renderedLook;
+    mutable bool m_picture = false;  // emoji and symbols only: keeps its size, no plate
+    mutable Rect m_drawnBounds{};
 };
 
 }  // namespace engine

@@ -102,7 +102,12 @@ void PointerInput::Up(Vec2 p) {
     pressed->OnPointerUp({p, delta}, inside);
 }
 
-bool PointerInput::Key(SDL_Keycode key) {
+bool PointerInput::Key(SDL_Keycode key, bool shift) {
+    m_shift = shift;
+    struct Release {
+        bool& flag;
+        ~Release() { flag = false; }
+    } release{m_shift};
     if (Node* focused = Focused(); focused && focused->EffectivelyVisible() && focused->OnKey(key)) return true;
     const std::vector<Node*> roots = m_roots();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)

@@ -21,8 +21,10 @@ public:
     void Move(Vec2 p);
     void Up(Vec2 p);
     // The key goes to the focused node, then to the roots' trees from the top down,
-    // until a node handles it.
-    bool Key(SDL_Keycode key);
+    // until a node handles it. `shift` tells that Shift was held (Shift+Tab goes back).
+    bool Key(SDL_Keycode key, bool shift = false);
+    // True while a key pressed with Shift is being handled.
+    bool ShiftHeld() const { return m_shift; }
     void Text(std::string_view text);
 
     Node* Focused() const;
@@ -41,6 +43,7 @@ private:
     std::weak_ptr<const void> m_focus;
     Vec2 m_start;
     Vec2 m_last;
+    bool m_shift = false;
 };
 
 }  // namespace engine

@@ -149,7 +149,7 @@ private:
         BurstSettings s;
         s.count = 48;
         s.colors = {Color::Rgb(0xFFD54A), Color::Rgb(0xFF6B6B), Color::Rgb(0x2EC4B6), Color::Rgb(0x5AA9FF)};
-        m_particles->Burst(s, Engine::Instance().GetRandom());
+        PlayBurst(*m_particles, s);
     }
 
     Label* m_emoji = nullptr;

@@ -318,5 +318,35 @@ TEST_F(TweenTest, TimeScaleAndPausing) {
     EXPECT_FLOAT_EQ(realTime, 0.6f);
 }
 
+TEST_F(TweenTest, ReducedMotionStopsEndlessLoopsAndKeepsFiniteTweens) {
+    float looped = 0.0f;
+    const auto loop = [&looped] {
+        return Tween::To([&looped] { return looped; }, [&looped](float v) { looped = v; }, 1.0f, 0.5)
+            .SetLoops(-1, LoopType::Yoyo);
+    };
+    const TweenHandle running = tweens.Start(loop());
+    tweens.Update(0.2);
+    EXPECT_EQ(tweens.EndlessCount(), 1u);
+    // Switching it on ends the loop where it stands.
+    tweens.SetReducedMotion(true);
+    EXPECT_FALSE(tweens.IsActive(running));
+    EXPECT_EQ(tweens.EndlessCount(), 0u);
+    const float stood = looped;
+    tweens.Update(0.2);
+    EXPECT_FLOAT_EQ(looped, stood);
+    // A new endless loop does not start; a finite tween and a counted loop still play out.
+    EXPECT_FALSE(tweens.IsActive(tweens.Start(loop())));
+    const TweenHandle once = tweens.Start(FloatTo(10.0f, 0.5));
+    const TweenHandle twice = tweens.Start(FloatTo(10.0f, 0.25).SetLoops(2));
+    EXPECT_TRUE(tweens.IsActive(once));
+    tweens.Update(0.6);
+    EXPECT_FLOAT_EQ(value, 10.0f);
+    EXPECT_FALSE(tweens.IsActive(twice));
+    EXPECT_EQ(tweens.EndlessCount(), 0u);
+    // Off again: loops start as before.
+    tweens.SetReducedMotion(false);
+    EXPECT_TRUE(tweens.IsActive(tweens.Start(loop())));
+}
+
 }  // namespace
 }  // namespace engine
