@@ -137,7 +137,7 @@ void SettingDialog::Layout() {
     m_btFacebook->SetVisible(static_cast<bool>(m_hooks.openLogin));
     m_btTheme->SetVisible(m_place == SettingPlace::Level && m_hooks.openTheme);
     m_btReport->SetVisible(m_place == SettingPlace::Level && m_hooks.reportQuestion);
-    // Kept in its place and greyed until the accessibility settings are handed in.
+    // Greyed only where a screen hands in no way to open the comfort settings.
     m_btAccessibility->SetVisible(true);
     m_btAccessibility->SetEnabled(static_cast<bool>(m_hooks.openAccessibility));
     BtResume->SetVisible(play);

@@ -105,7 +105,6 @@ private:
     GameHead* m_gameHead;
     TaskIcon* m_taskIcon;
     CloudLoginButton* m_cloudLogin;
-    std::unique_ptr<ButtonFocus> m_focus;
     ProfileChip* m_profileChip;
     std::unique_ptr<ButtonFocus> m_focus;  // Tab over the home buttons, made at the first key
 };

@@ -161,6 +161,19 @@ protected:
         return reply;
     }
     json Node(const std::string& path) { return Run("find Start/SettingDialog/BackImage/" + path)["node"]; }
+    // The button that carries the focus ring (the ring is the button's own child), by name.
+    std::string Ringed() {
+        const std::string tail = "/FocusRing";
+        const json dump = Run("dump");
+        for (const json& node : dump["nodes"]) {
+            const std::string path = node["path"];
+            if (path.size() > tail.size() && path.ends_with(tail) && node["visible"].get<bool>()) {
+                const std::string button = path.substr(0, path.size() - tail.size());
+                return button.substr(button.rfind('/') + 1);
+            }
+        }
+        return {};
+    }
     bool Shown(const std::string& path) { return Node(path)["visible"].get<bool>(); }
     int Pref(const std::string& key, int fallback) { return m_engine->Store().GetInt(key, fallback); }
 
@@ -183,13 +196,13 @@ protected:
         static const std::vector<FocusCase> cases = {
             {SettingPlace::Home,
              "Settings",
-             {"BtClose", "BtMusic", "BtSound", "BtAssist", "BtRate", "BtFeedback", "BtFacebook", "BtQuitGame"}},
+             {"BtClose", "BtMusic", "BtSound", "BtAssist", "BtRate", "BtFeedback", "BtFacebook", "BtAccessibility", "BtQuitGame"}},
             {SettingPlace::Level,
              "Paused",
-             {"BtClose", "BtMusic", "BtSound", "BtAssist", "BtTheme", "BtReport", "BtFacebook", "BtResume", "BtQuit"}},
+             {"BtClose", "BtMusic", "BtSound", "BtAssist", "BtTheme", "BtReport", "BtFacebook", "BtAccessibility", "BtResume", "BtQuit"}},
             {SettingPlace::Infinite,
              "Paused",
-             {"BtClose", "BtMusic", "BtSound", "BtAssist", "BtFacebook", "BtResume", "BtQuit"}},
+             {"BtClose", "BtMusic", "BtSound", "BtAssist", "BtFacebook", "BtAccessibility", "BtResume", "BtQuit"}},
         };
         for (const FocusCase& c : cases)
             if (c.place == place) return c;
@@ -205,13 +218,7 @@ TEST_P(SettingsFocus, TabWalksTheButtonsInReadingOrderAndWrapsAround) {
     order.push_back(c.order.front());  // past the last one the ring starts again
     for (std::size_t i = 0; i < order.size(); ++i) {
         Run("key Tab");
-        const json ring = Node("FocusRing")["rect"];
-        const json button = Node(order[i])["rect"];
-        // The ring is centred on the button.
-        EXPECT_NEAR(ring[0].get<float>() + ring[2].get<float>() / 2, button[0].get<float>() + button[2].get<float>() / 2, 1)
-            << "step " << i << " " << order[i];
-        EXPECT_NEAR(ring[1].get<float>() + ring[3].get<float>() / 2, button[1].get<float>() + button[3].get<float>() / 2, 1)
-            << "step " << i << " " << order[i];
+        EXPECT_EQ(Ringed(), order[i]) << "step " << i;
     }
 }
 

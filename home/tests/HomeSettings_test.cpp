@@ -16,21 +16,18 @@ protected:
     }
     bool Shown(const std::string& path) { return Run("find " + path)["node"]["visible"].get<bool>(); }
     // Tab until the ring sits on `path` (at most `limit` presses).
-    bool TabTo(const std::string& ringParent, const std::string& path, int limit = 30) {
+    bool TabTo(const std::string& path, int limit = 30) {
         for (int i = 0; i < limit; ++i) {
             Run("key Tab");
-            const auto ring = Run("find " + ringParent + "/FocusRing")["node"]["rect"];
-            const auto button = Run("find " + path)["node"]["rect"];
-            const float rx = ring[0].get<float>() + ring[2].get<float>() / 2, ry = ring[1].get<float>() + ring[3].get<float>() / 2;
-            const float bx = button[0].get<float>() + button[2].get<float>() / 2,
-                        by = button[1].get<float>() + button[3].get<float>() / 2;
-            if (std::abs(rx - bx) < 1 && std::abs(ry - by) < 1) return true;
+            // The ring is a child of the button it sits on.
+            const auto ring = m_driver->Execute("find " + path + "/FocusRing");
+            if (ring.value("ok", false) && ring["node"]["visible"].get<bool>()) return true;
         }
         return false;
     }
     void OpenSettings() {
         Run("wait 2");  // the first visit's loading
-        ASSERT_TRUE(TabTo("Start", "Start/GameHead/Container/BtSetting"));
+        ASSERT_TRUE(TabTo("Start/GameHead/Container/BtSetting"));
         Run("key Return");
         Run("wait 0.7");
         ASSERT_TRUE(Shown("Start/SettingDialog"));
@@ -44,7 +41,7 @@ TEST_F(HomeSettingsTest, TheGearOpensTheSettingsWithRatingFeedbackAndTheLoginGif
     EXPECT_TRUE(Shown("Start/SettingDialog/BackImage/BtFeedback"));
     EXPECT_FALSE(Shown("Start/SettingDialog/BackImage/BtResume"));
     EXPECT_TRUE(Shown("Start/SettingDialog/BackImage/BtFacebook/ImgCoin")) << "the gift is still to be had";
-    ASSERT_TRUE(TabTo("Start/SettingDialog/BackImage", "Start/SettingDialog/BackImage/BtFacebook"));
+    ASSERT_TRUE(TabTo("Start/SettingDialog/BackImage/BtFacebook"));
     Run("key Return");
     Run("wait 0.7");
     EXPECT_FALSE(Shown("Start/SettingDialog"));
@@ -74,7 +71,7 @@ TEST_F(HomeSettingsTest, HomeFromLevelPlayComesBackToTheHomeScreen) {
     ASSERT_EQ(Run("dump")["scene"], "Main");
     Run("key Escape");
     Run("wait 0.7");
-    ASSERT_TRUE(TabTo("Main/SettingDialog/BackImage", "Main/SettingDialog/BackImage/BtQuit"));
+    ASSERT_TRUE(TabTo("Main/SettingDialog/BackImage/BtQuit"));
     Run("key Return");
     Run("wait 1");
     EXPECT_EQ(Run("dump")["scene"], "Start");

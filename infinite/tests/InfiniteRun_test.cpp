@@ -276,10 +276,11 @@ TEST_F(InfiniteRunTest, TheBackKeyPausesAndCanLeaveForHome) {
     EXPECT_FALSE(Shown("Infinite/SettingDialog"));
     EXPECT_LT(Time().CurrentTime, still);
     EXPECT_EQ(Text("Infinite/ScorePart/ScoreText"), "0");
-    // Tab walks close, music, sound, assist, resume to the way home; Return takes it.
+    // Tab walks close, music, sound, assist, comfort settings, resume to the way home;
+    // Return takes it.
     Run("key Escape");
     Run("wait 0.6");
-    for (int i = 0; i < 6; ++i) Run("key Tab");
+    for (int i = 0; i < 7; ++i) Run("key Tab");
     Run("key Return");
     Run("wait 0.5");
     EXPECT_EQ(Run("dump")["scene"], "Start");
