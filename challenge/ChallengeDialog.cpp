@@ -157,7 +157,7 @@ void ChallengeDialog::RefreshUI() {
         const bool played = marker >= 0;
         m_playButton[round]->SetEnabled(!played);
         if (Label* text = ButtonText(*m_playButton[round]))
-            text->SetText(played ? "✓ " + TextByKey("ce_played") : "▶ " + TextByKey("ce_play"));
+            text->SetText(played ? "✅ " + TextByKey("ce_played") : "▶ " + TextByKey("ce_play"));
     };
     switch (cm->status) {
         case ChallengeStatus::FIRST_WILL:

@@ -21,7 +21,7 @@ constexpr int kOrder = 80;
 constexpr const char* kSizeKeys[kTextSizeCount] = {"access_3", "access_4", "access_5"};
 constexpr const char* kSizeNames[kTextSizeCount] = {"BtTextNormal", "BtTextLarge", "BtTextLargest"};
 
-std::string Marked(bool on, const std::string& text) { return on ? "✓ " + text : text; }
+std::string Marked(bool on, const std::string& text) { return on ? "✅ " + text : text; }
 }  // namespace
 
 AccessibilityDialog::AccessibilityDialog() : DialogBase("AccessibilityDialog") {
@@ -90,7 +90,7 @@ void AccessibilityDialog::Refresh() {
     for (int i = 0; i < kTextSizeCount; ++i)
         if (Label* text = ButtonText(*m_sizeButtons[static_cast<std::size_t>(i)]))
             text->SetText(Marked(m_options.textSize == i, TextByKey(kSizeKeys[i])));
-    const auto onOff = [](bool on) { return on ? "✓ " + TextByKey("access_8") : TextByKey("access_9"); };
+    const auto onOff = [](bool on) { return on ? "✅ " + TextByKey("access_8") : TextByKey("access_9"); };
     if (Label* text = ButtonText(*m_contrastButton)) text->SetText(onOff(m_options.highContrast));
     if (Label* text = ButtonText(*m_motionButton)) text->SetText(onOff(m_options.reducedMotion));
 }

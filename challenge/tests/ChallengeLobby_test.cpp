@@ -156,7 +156,7 @@ TEST_F(ChallengeLobbyTest, PlayOnceADayAndAHeartForAVideo) {
     M().BackToStart();
     Run("wait 0.5");
     Open();
-    EXPECT_EQ(Text(std::string(kLobby) + "Round1/PlayButton1/Text"), "✓ Played");
+    EXPECT_EQ(Text(std::string(kLobby) + "Round1/PlayButton1/Text"), "✅ Played");
     EXPECT_FALSE(Try("tap " + std::string(kLobby) + "Round1/PlayButton1")["ok"]) << "a round is entered once a day";
     EXPECT_EQ(Run("dump")["scene"], "Start");
 }

@@ -323,7 +323,7 @@ TEST_F(ChallengePlayTest, ARoundFromTheHomeScreensLobbyToItsResultAndBack) {
     Run("expect Start/ChallengeDialog visible true");
     Run("expect Start/ChallengeDialog/ChallengeRankDialog visible true");
     Run("expect Start/DialyRewardDialog visible false");
-    Run("expect Start/ChallengeDialog/BackImage/Round1/PlayButton1/Text text ✓ Played");
+    Run("expect Start/ChallengeDialog/BackImage/Round1/PlayButton1/Text text ✅ Played");
     Shot("home-after-round");
 }
 

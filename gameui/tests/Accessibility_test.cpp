@@ -184,15 +184,15 @@ TEST_F(AccessibilityTest, TheDialogStoresEachChoiceAndPutsItInForceAtOnce) {
     OpenAccessibilityDialog(Scene());
     Run("wait 0.7");
     const std::string card = "Start/AccessibilityDialog/BackImage/";
-    EXPECT_EQ(Text(card + "BtTextNormal/Text"), "✓ Normal");
+    EXPECT_EQ(Text(card + "BtTextNormal/Text"), "✅ Normal");
     EXPECT_EQ(Text(card + "BtHighContrast/Text"), "Off");
     Run("tap " + card + "BtTextLargest");
     Run("tap " + card + "BtHighContrast");
     Run("tap " + card + "BtReducedMotion");
     EXPECT_EQ(Text(card + "BtTextNormal/Text"), "Normal");
-    EXPECT_EQ(Text(card + "BtTextLargest/Text"), "✓ Largest");
-    EXPECT_EQ(Text(card + "BtHighContrast/Text"), "✓ On");
-    EXPECT_EQ(Text(card + "BtReducedMotion/Text"), "✓ On");
+    EXPECT_EQ(Text(card + "BtTextLargest/Text"), "✅ Largest");
+    EXPECT_EQ(Text(card + "BtHighContrast/Text"), "✅ On");
+    EXPECT_EQ(Text(card + "BtReducedMotion/Text"), "✅ On");
     EXPECT_FLOAT_EQ(m_engine->Text().Look().scale, 1.5f);
     EXPECT_TRUE(m_engine->Text().Look().highContrast);
     EXPECT_TRUE(m_engine->Tweens().ReducedMotion());
@@ -246,7 +246,7 @@ TEST_F(AccessibilityTest, ReturnPressesTheRingedButton) {
     Run("wait 0.7");
     for (const char* key : {"Tab", "Tab", "Tab", "Tab", "Return"}) Run(std::string("key ") + key);
     EXPECT_EQ(m_engine->Store().GetInt(kReducedMotionKey), 1);
-    EXPECT_EQ(Text("Start/AccessibilityDialog/BackImage/BtReducedMotion/Text"), "✓ On");
+    EXPECT_EQ(Text("Start/AccessibilityDialog/BackImage/BtReducedMotion/Text"), "✅ On");
 }
 
 TEST_F(AccessibilityTest, UnderReducedMotionADialogFadesInAtItsSizeAndSettlesOnTime) {
