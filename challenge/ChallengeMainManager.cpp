@@ -22,6 +22,7 @@
 #include "gameui/GameHead.h"
 #include "gameui/LevelLook.h"
 #include "gameui/UiLook.h"
+#include "gameui/ThemedBackground.h"
 #include "level/AnswerBoard.h"
 #include "level/QuestionBoard.h"
 #include "level/ShowImagePanel.h"
@@ -72,12 +73,7 @@ ChallengeMainManager::ChallengeMainManager() : Node("Challenge") {
     instance = this;
     BoardHost::instance = this;
     SetSize({720, 1280});
-    int back = 0, button = 0, font = 1;
-    if (DataManager::instance) DataManager::instance->GetGameThemeType(back, button, font);
-    const Gradient bg = SceneBackground(back);
-    auto* background = Add<Panel>("Background", Vec2{720, 1280}, bg.top);
-    background->SetGradient(bg.top, bg.bottom);
-    background->SetOrder(-10);
+    AddThemedBackground(*this);
 
     m_showImagePanel = Add<ShowImagePanel>();
     m_showImagePanel->SetOrder(30);

@@ -25,6 +25,7 @@
 #include "tasks/TaskIcon.h"
 #include "level/GuideManager.h"
 #include "gameui/LevelLook.h"
+#include "gameui/ThemedBackground.h"
 #include "level/ChapterRewardDialog.h"
 #include "level/LevelPosition.h"
 #include "level/LevelResults.h"
@@ -51,12 +52,7 @@ MainManager::MainManager() : Node("Main") {
     instance = this;
     BoardHost::instance = this;
     SetSize({720, 1280});
-    int back = 0, button = 0, font = 1;
-    if (DataManager::instance) DataManager::instance->GetGameThemeType(back, button, font);
-    const Gradient bg = SceneBackground(back);
-    auto* background = Add<Panel>("Background", Vec2{720, 1280}, bg.top);
-    background->SetGradient(bg.top, bg.bottom);
-    background->SetOrder(-10);
+    AddThemedBackground(*this);
 
     m_showImagePanel = Add<ShowImagePanel>();
     m_showImagePanel->SetOrder(30);
@@ -347,12 +343,7 @@ void MainManager::ShowInterstitial() {
 }
 
 void MainManager::RefteshSceneThemeShow() {
-    int back = 0, button = 0, font = 1;
-    if (DataManager::instance) DataManager::instance->GetGameThemeType(back, button, font);
-    if (auto* background = FindAs<Panel>("Background")) {
-        const Gradient bg = SceneBackground(back);
-        background->SetGradient(bg.top, bg.bottom);
-    }
+    if (auto* background = FindAs<Panel>("Background")) PaintThemedBackground(*background);
     m_questionBoard->RefreshQuestionTheme();
     m_answerBoard->RefreshAnswerShow();
 }
