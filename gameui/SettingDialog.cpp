@@ -135,7 +135,7 @@ void SettingDialog::Layout() {
     BtRate->SetVisible(!play);
     BtFeedback->SetVisible(!play);
     m_btFacebook->SetVisible(static_cast<bool>(m_hooks.openLogin));
-    m_btTheme->SetVisible(m_place == SettingPlace::Level && m_hooks.openTheme);
+    m_btTheme->SetVisible(IsPlayPlace(m_place) && m_hooks.openTheme);
     m_btReport->SetVisible(m_place == SettingPlace::Level && m_hooks.reportQuestion);
     // Greyed only where a screen hands in no way to open the comfort settings.
     m_btAccessibility->SetVisible(true);

@@ -19,6 +19,8 @@
 #include "infinite/InfiniteManager.h"
 #include "infinite/InfinitePauseDialog.h"
 #include "gameui/SettingDialog.h"
+#include "gameui/ThemeDialog.h"
+#include "gameui/ThemedBackground.h"
 #include "infinite/InfiniteScoring.h"
 #include "infinite/InfiniteTime.h"
 #include "services/SdkManager.h"
@@ -81,6 +83,10 @@ InfiniteModeScene::InfiniteModeScene() : Node("Infinite") {
     auto* background = Add<Panel>("Background", Vec2{720, 1280}, look::kNavyTop);
     background->SetGradient(Color::Rgb(0x3A2F7A), Color::Rgb(0x111833));
     background->SetOrder(-10);
+    // A background look the player picked wins over the screen's own.
+    int back = 0, button = 0, font = 1;
+    if (DataManager::instance) DataManager::instance->GetGameThemeType(back, button, font);
+    if (back != 0) PaintThemedBackground(*background);
     for (const auto& [emoji, at] : {std::pair{"♾️", Vec2{-270, -60}}, std::pair{"🎬", Vec2{270, 120}},
                                     std::pair{"🍿", Vec2{280, -380}}}) {
         auto* deco = background->Add<Label>("Deco", emoji, look::Text(120));
@@ -100,7 +106,10 @@ InfiniteModeScene::InfiniteModeScene() : Node("Infinite") {
     m_InfiniteAccountPanel = Add<InfiniteAccountPanel>();
     m_PauseDialog = Add<InfinitePauseDialog>();
     // The head bar's gear and the back key: the bar stands still while it is open.
-    m_SettingDialog = Add<SettingDialog>(SettingPlace::Infinite, SettingDialog::Hooks{});
+    m_ThemeDialog = Add<ThemeDialog>([background] { PaintThemedBackground(*background); });
+    SettingDialog::Hooks settings;
+    settings.openTheme = [this] { m_ThemeDialog->InitThemeDialogShow(); };
+    m_SettingDialog = Add<SettingDialog>(SettingPlace::Infinite, std::move(settings));
     m_gameHead->SetOnSetting([this] {
         if (!GameIsOver && !CoveredByDialog()) m_SettingDialog->Show();
     });
@@ -537,7 +546,7 @@ void InfiniteModeScene::OnPausePlay(int, const EventArgs& param) {
 bool InfiniteModeScene::CoveredByDialog() const {
     for (const Node* dialog : {static_cast<const Node*>(m_InfiniteAddLifePanel),
                                static_cast<const Node*>(m_InfiniteAccountPanel), static_cast<const Node*>(m_PauseDialog),
-                               static_cast<const Node*>(m_SettingDialog),
+                               static_cast<const Node*>(m_SettingDialog), static_cast<const Node*>(m_ThemeDialog),
                                static_cast<const Node*>(m_ShopDialog), static_cast<const Node*>(m_RewardVideoDialog)})
         if (dialog->Visible()) return true;
     return false;

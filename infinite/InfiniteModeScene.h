@@ -22,6 +22,7 @@ class InfiniteAddLifePanel;
 class InfiniteManager;
 class InfinitePauseDialog;
 class SettingDialog;
+class ThemeDialog;
 class InfiniteTime;
 class RewardVideoDialog;
 class ShopDialog;
@@ -83,6 +84,7 @@ public:
     InfiniteAccountPanel* m_InfiniteAccountPanel;
     InfinitePauseDialog* m_PauseDialog;
     SettingDialog* m_SettingDialog;
+    ThemeDialog* m_ThemeDialog;
     ShopDialog* m_ShopDialog;
     RewardVideoDialog* m_RewardVideoDialog;
     GameHead* m_gameHead;

@@ -202,7 +202,7 @@ protected:
              {"BtClose", "BtMusic", "BtSound", "BtAssist", "BtTheme", "BtReport", "BtFacebook", "BtAccessibility", "BtResume", "BtQuit"}},
             {SettingPlace::Infinite,
              "Paused",
-             {"BtClose", "BtMusic", "BtSound", "BtAssist", "BtFacebook", "BtAccessibility", "BtResume", "BtQuit"}},
+             {"BtClose", "BtMusic", "BtSound", "BtAssist", "BtTheme", "BtFacebook", "BtAccessibility", "BtResume", "BtQuit"}},
         };
         for (const FocusCase& c : cases)
             if (c.place == place) return c;

@@ -4,6 +4,10 @@
 #include "infinite/tests/InfiniteFixture.h"
 
 #include "infinite/InfiniteManager.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/ScrollList.h"
+#include "gameui/LevelLook.h"
+#include "gameui/ThemeDialog.h"
 
 namespace reel {
 namespace {
@@ -276,15 +280,40 @@ TEST_F(InfiniteRunTest, TheBackKeyPausesAndCanLeaveForHome) {
     EXPECT_FALSE(Shown("Infinite/SettingDialog"));
     EXPECT_LT(Time().CurrentTime, still);
     EXPECT_EQ(Text("Infinite/ScorePart/ScoreText"), "0");
-    // Tab walks close, music, sound, assist, comfort settings, resume to the way home;
+    // Tab walks close, music, sound, assist, theme, comfort settings, resume to the way home;
     // Return takes it.
     Run("key Escape");
     Run("wait 0.6");
-    for (int i = 0; i < 7; ++i) Run("key Tab");
+    for (int i = 0; i < 8; ++i) Run("key Tab");
     Run("key Return");
     Run("wait 0.5");
     EXPECT_EQ(Run("dump")["scene"], "Start");
     EXPECT_NE(Analytics().find("\"limit:click:back\""), std::string::npos);
+}
+
+TEST_F(InfiniteRunTest, TheThemePickerRepaintsTheRunningScreenAndHoldsTheBar) {
+    EnterRun();
+    Run("key Escape");
+    Run("wait 0.6");
+    ASSERT_TRUE(Shown("Infinite/SettingDialog/BackImage/BtTheme"));
+    Run("tap Infinite/SettingDialog/BackImage/BtTheme");
+    Run("wait 0.7");
+    ASSERT_TRUE(Shown("Infinite/ThemeDialog"));
+    EXPECT_FALSE(Shown("Infinite/SettingDialog"));
+    const float held = Time().CurrentTime;
+    InfiniteModeScene::instance->m_ThemeDialog->BackContent()->SetScrollOffset(160);
+    Run("tap Infinite/ThemeDialog/BackImage/BackContent/Content/BtBack4");
+    auto* background = InfiniteModeScene::instance->FindAs<engine::Panel>("Background");
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->ColorTop(), SceneBackground(4).top);
+    Run("key F");  // no answer while the picker is open
+    Run("wait 2");
+    EXPECT_FLOAT_EQ(Time().CurrentTime, held);
+    EXPECT_EQ(Text("Infinite/ScorePart/ScoreText"), "0");
+    Run("key Escape");
+    Run("wait 1");
+    EXPECT_FALSE(Shown("Infinite/ThemeDialog"));
+    EXPECT_LT(Time().CurrentTime, held) << "the bar runs again after";
 }
 
 }  // namespace
