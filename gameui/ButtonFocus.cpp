@@ -5,6 +5,7 @@
 
 #include "engine/scene/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/PointerInput.h"
 #include "gameui/UiLook.h"
@@ -15,20 +16,48 @@ using namespace engine;
 
 namespace {
 
-void CollectButtons(Node& node, std::vector<Button*>& out) {
+// Buttons and text fields; what lies inside a button belongs to it.
+void CollectStops(Node& node, std::vector<Node*>& out) {
     if (!node.Visible()) return;
-    if (auto* button = dynamic_cast<Button*>(&node)) {
-        out.push_back(button);
+    if (dynamic_cast<Button*>(&node) || dynamic_cast<InputField*>(&node)) {
+        out.push_back(&node);
         return;
     }
-    for (const auto& child : node.Children()) CollectButtons(*child, out);
+    for (const auto& child : node.Children()) CollectStops(*child, out);
+}
+
+bool Under(const Node& node, const Node& root) {
+    for (const Node* n = &node; n; n = n->Parent())
+        if (n == &root) return true;
+    return false;
+}
+
+// Reading order: rows from the top, each row left to right. A stop joins the row of the
+// one above it when its centre lies within that one's height (a label-less icon beside
+// a taller button), so the order is the same whatever order the stops were found in.
+void SortReadingOrder(std::vector<Node*>& stops) {
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Node* a, const Node* b) { return a->WorldCenter().y > b->WorldCenter().y; });
+    std::vector<Node*> sorted;
+    sorted.reserve(stops.size());
+    for (std::size_t first = 0; first < stops.size();) {
+        const float top = stops[first]->WorldCenter().y;
+        const float reach = std::max(20.0f, stops[first]->WorldBounds().h * 0.5f);
+        std::size_t end = first + 1;
+        while (end < stops.size() && top - stops[end]->WorldCenter().y <= reach) ++end;
+        std::stable_sort(stops.begin() + static_cast<long>(first), stops.begin() + static_cast<long>(end),
+                         [](const Node* a, const Node* b) { return a->WorldCenter().x < b->WorldCenter().x; });
+        sorted.insert(sorted.end(), stops.begin() + static_cast<long>(first), stops.begin() + static_cast<long>(end));
+        first = end;
+    }
+    stops = std::move(sorted);
 }
 
 }  // namespace
 
 ButtonFocus::ButtonFocus(Node& root) : m_root(root) {}
 
-// The ring belongs to the tree: it goes with its button.
+// The ring belongs to the tree: it goes with its stop.
 ButtonFocus::~ButtonFocus() = default;
 
 void ButtonFocus::SetButtons(std::vector<Button*> buttons) {
@@ -37,74 +66,110 @@ void ButtonFocus::SetButtons(std::vector<Button*> buttons) {
     m_fixed = true;
 }
 
-bool ButtonFocus::Usable(const Button& button) const {
-    if (!button.Enabled() || !button.Interactable()) return false;
+void ButtonFocus::SetGroups(std::vector<Node*> groups) {
+    Clear();
+    m_groups = std::move(groups);
+}
+
+bool ButtonFocus::Usable(const Node& stop) const {
+    if (!stop.Interactable()) return false;
+    if (const auto* button = dynamic_cast<const Button*>(&stop); button && !button->Enabled()) return false;
     // Shown up to the root: the ring can be placed while the root itself still waits
     // hidden in an opening animation.
-    for (const Node* n = &button; n && n != &m_root; n = n->Parent())
+    for (const Node* n = &stop; n && n != &m_root; n = n->Parent())
         if (!n->Visible()) return false;
     return true;
 }
 
-std::vector<Button*> ButtonFocus::Order() const {
-    std::vector<Button*> buttons;
+std::vector<Node*> ButtonFocus::Order() const {
+    std::vector<Node*> stops;
     if (m_fixed) {
         for (Button* b : m_list)
-            if (b && Usable(*b)) buttons.push_back(b);
-        return buttons;
+            if (b && Usable(*b)) stops.push_back(b);
+        return stops;
     }
-    for (const auto& child : m_root.Children()) CollectButtons(*child, buttons);
-    std::erase_if(buttons, [this](const Button* b) { return !Usable(*b); });
-    // Reading order on screen: rows from the top, then left to right.
-    std::stable_sort(buttons.begin(), buttons.end(), [](const Button* a, const Button* b) {
-        const Vec2 pa = a->WorldCenter(), pb = b->WorldCenter();
-        if (std::abs(pa.y - pb.y) > 20) return pa.y > pb.y;
-        return pa.x < pb.x;
-    });
-    return buttons;
+    for (const auto& child : m_root.Children()) CollectStops(*child, stops);
+    std::erase_if(stops, [this](const Node* n) { return !Usable(*n); });
+    if (m_groups.empty()) {
+        SortReadingOrder(stops);
+        return stops;
+    }
+    std::vector<Node*> ordered;
+    for (const Node* group : m_groups) {
+        std::vector<Node*> part;
+        for (Node* n : stops)
+            if (group && Under(*n, *group)) part.push_back(n);
+        std::erase_if(stops, [&part](const Node* n) { return std::find(part.begin(), part.end(), n) != part.end(); });
+        SortReadingOrder(part);
+        ordered.insert(ordered.end(), part.begin(), part.end());
+    }
+    SortReadingOrder(stops);
+    ordered.insert(ordered.end(), stops.begin(), stops.end());
+    return ordered;
 }
 
 Button* ButtonFocus::Focused() const {
     if (!m_focused || m_alive.expired() || !Usable(*m_focused)) return nullptr;
+    return dynamic_cast<Button*>(m_focused);
+}
+
+Node* ButtonFocus::Current() const {
+    if (Engine::HasInstance())
+        if (Node* typing = Engine::Instance().Input().Focused();
+            typing && dynamic_cast<InputField*>(typing) && Under(*typing, m_root) && Usable(*typing))
+            return typing;
+    if (!m_focused || m_alive.expired() || !Usable(*m_focused)) return nullptr;
     return m_focused;
 }
 
-void ButtonFocus::Clear() {
+void ButtonFocus::DropRing() {
     if (m_ring && !m_alive.expired()) m_ring->Destroy();
     m_ring = nullptr;
     m_focused = nullptr;
     m_alive.reset();
 }
 
-void ButtonFocus::Ring(Button* button) {
-    if (button == m_focused && !m_alive.expired()) return;
+void ButtonFocus::Clear() {
+    DropRing();
+    // A hidden form keeps no typing.
+    if (Engine::HasInstance())
+        if (Node* typing = Engine::Instance().Input().Focused(); typing && Under(*typing, m_root))
+            Engine::Instance().Input().SetFocus(nullptr);
+}
+
+void ButtonFocus::Ring(Node* stop) {
+    if (stop == m_focused && !m_alive.expired()) return;
     Clear();
-    if (!button) return;
-    m_focused = button;
-    m_alive = button->LifeToken();
-    const Vec2 size = button->Size() + Vec2{16, 16};
-    m_ring = button->Add<Panel>("FocusRing", size, Color::Clear(), std::min(size.x, size.y) * 0.5f);
+    if (!stop) return;
+    m_focused = stop;
+    m_alive = stop->LifeToken();
+    const Vec2 size = stop->Size() + Vec2{16, 16};
+    const bool field = dynamic_cast<InputField*>(stop) != nullptr;
+    // A field is a rounded box; a button may be a pill or a disc.
+    m_ring = stop->Add<Panel>("FocusRing", size, Color::Clear(), field ? 16.0f : std::min(size.x, size.y) * 0.5f);
     m_ring->SetBorder(look::kGold, 6);
     m_ring->SetOrder(90);
     m_ring->SetInteractable(false);
+    // The ringed field takes the typing; Return in it submits the form.
+    if (field && Engine::HasInstance()) Engine::Instance().Input().SetFocus(stop);
 }
 
 void ButtonFocus::Reset() {
-    const std::vector<Button*> buttons = Order();
-    Ring(buttons.empty() ? nullptr : buttons.front());
+    const std::vector<Node*> stops = Order();
+    Ring(stops.empty() ? nullptr : stops.front());
 }
 
 void ButtonFocus::Move(int step) {
-    const std::vector<Button*> buttons = Order();
-    if (buttons.empty()) {
+    const std::vector<Node*> stops = Order();
+    if (stops.empty()) {
         Clear();
         return;
     }
-    const auto n = static_cast<long>(buttons.size());
-    const auto at = std::find(buttons.begin(), buttons.end(), Focused());
+    const auto n = static_cast<long>(stops.size());
+    const auto at = std::find(stops.begin(), stops.end(), Current());
     long next = step > 0 ? 0 : n - 1;
-    if (at != buttons.end()) next = ((at - buttons.begin()) + step + n) % n;
-    Ring(buttons[static_cast<std::size_t>(next)]);
+    if (at != stops.end()) next = ((at - stops.begin()) + step + n) % n;
+    Ring(stops[static_cast<std::size_t>(next)]);
 }
 
 bool ButtonFocus::OnKey(SDL_Keycode key) {
@@ -139,7 +204,7 @@ bool ButtonFocus::OnKey(SDL_Keycode key, bool shift) {
 }
 
 void ButtonFocus::Update() {
-    if (m_focused && !Focused()) Clear();
+    if (m_focused && (m_alive.expired() || !Usable(*m_focused))) DropRing();
 }
 
 }  // namespace reel

@@ -1,6 +1,8 @@
 #include "gameui/SocialLoginDialog.h"
 
 #include "core/LanguageManager.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/PointerInput.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -55,6 +57,8 @@ void SocialLoginDialog::Show(std::function<void(int)> onLoggedIn) {
     m_password->SetValue("");
     m_status->SetText("");
     ShowPanelEvent();
+    // Typing goes straight to the name; Tab moves on to the password and the buttons.
+    Engine::Instance().Input().SetFocus(m_name);
 }
 
 void SocialLoginDialog::OnClickBtLogin(bool create) {

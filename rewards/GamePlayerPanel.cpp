@@ -131,12 +131,6 @@ void GamePlayerPanel::Show() {
     Engine::Instance().Input().SetFocus(m_nameField);
 }
 
-bool GamePlayerPanel::OnKey(SDL_Keycode key) {
-    // Tab leaves the name for the buttons, so that Return then presses the ringed one.
-    if (key == SDLK_TAB && Visible()) Engine::Instance().Input().SetFocus(nullptr);
-    return DialogBase::OnKey(key);
-}
-
 void GamePlayerPanel::OnAvatar(int, const EventArgs& args) {
     const int n = ArgInt(args, 0, 0);
     if (!Tile(n)) return;

@@ -32,7 +32,6 @@ public:
     void OnClickBtClose();
     void OnClickRandomName();
 
-    bool OnKey(SDL_Keycode key) override;
     void OnShown() override;
     void OnHidden() override;
 

@@ -21,11 +21,16 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/PointerInput.h"
 #include "gameui/AccessibilityDialog.h"
 #include "gameui/AccessibilityOptions.h"
+#include "gameui/ButtonFocus.h"
 #include "gameui/QuitDialog.h"
+#include "gameui/SocialLoginDialog.h"
 #include "gameui/UiLook.h"
 
 namespace reel {
@@ -247,6 +252,80 @@ TEST_F(AccessibilityTest, ReturnPressesTheRingedButton) {
     for (const char* key : {"Tab", "Tab", "Tab", "Tab", "Return"}) Run(std::string("key ") + key);
     EXPECT_EQ(m_engine->Store().GetInt(kReducedMotionKey), 1);
     EXPECT_EQ(Text("Start/AccessibilityDialog/BackImage/BtReducedMotion/Text"), "✅ On");
+}
+
+// A form by keyboard alone: the fields are stops of the ring like the buttons, the ringed
+// field takes the typing, and a ringed button leaves none in a field (Return presses it).
+TEST_F(AccessibilityTest, TabWalksAFormThroughItsFieldsAndButtons) {
+    auto* login = Scene().Add<SocialLoginDialog>();
+    login->Show({});
+    Run("wait 0.7");
+    const auto typing = [this]() -> std::string {
+        const engine::Node* node = m_engine->Input().Focused();
+        return node ? node->Name() : "";
+    };
+    struct Step {
+        const char* key;
+        const char* ringed;  // empty: no ring
+        const char* typing;  // the field that takes the typing, empty for none
+    };
+    const Step steps[] = {
+        {"", "", "NameField"},  // the name has the keyboard as the form opens
+        {"Tab", "PasswordField", "PasswordField"},
+        {"Tab", "BtLogin", ""},
+        {"Tab", "BtCreate", ""},
+        {"Shift+Tab", "BtLogin", ""},
+        {"Shift+Tab", "PasswordField", "PasswordField"},
+        {"Shift+Tab", "NameField", "NameField"},
+        {"Shift+Tab", "BtClose", ""},
+        {"Tab", "NameField", "NameField"},
+    };
+    for (const Step& step : steps) {
+        if (*step.key) Run(std::string("key ") + step.key);
+        EXPECT_EQ(Ringed(), step.ringed) << "after " << step.key << " to " << step.ringed;
+        EXPECT_EQ(typing(), step.typing) << "after " << step.key << " to " << step.ringed;
+    }
+    Run("type ann");
+    Run("key Tab");
+    Run("type pw");
+    EXPECT_EQ(login->BackImage()->FindAs<engine::InputField>("NameField")->Value(), "ann");
+    EXPECT_EQ(login->BackImage()->FindAs<engine::InputField>("PasswordField")->Value(), "pw");
+    // Escape closes the form even from a field, and a closed form keeps no typing.
+    Run("key Escape");
+    Run("expect Start/SocialLoginDialog visible false");
+    EXPECT_EQ(typing(), "");
+    EXPECT_FALSE(m_driver->Execute("type x").value("ok", true));
+}
+
+// Reading order is rows from the top, each row left to right, whatever order the
+// buttons were made in; a button beside a taller one is in that one's row.
+TEST_F(AccessibilityTest, ReadingOrderGoesRowByRowWhateverTheButtonsWereMadeIn) {
+    struct Place {
+        const char* name;
+        float x, y, h;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Place> places;  // in the order they are made
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"a short button beside a taller one, its centre lower by more than a few units",
+         {{"Right", 270, -493, 90}, {"Left", -270, -515, 80}},
+         {"Left", "Right"}},
+        {"a rising line of small buttons", {{"C", 200, 30, 30}, {"A", -200, 0, 30}, {"B", 0, 15, 30}}, {"B", "C", "A"}},
+        {"the same line made the other way", {{"A", -200, 0, 30}, {"B", 0, 15, 30}, {"C", 200, 30, 30}}, {"B", "C", "A"}},
+        {"a list with a side column", {{"Item2", -40, -292, 90}, {"Side", 290, -330, 108}, {"Item1", -40, -182, 90}},
+         {"Item1", "Item2", "Side"}},
+    };
+    for (const Case& c : cases) {
+        engine::Node root("Root");
+        root.SetSize({720, 1280});
+        for (const Place& p : c.places) root.Add<engine::Button>(p.name, engine::Vec2{100, p.h})->SetPosition({p.x, p.y});
+        std::vector<std::string> order;
+        for (const engine::Node* stop : ButtonFocus(root).Order()) order.push_back(stop->Name());
+        EXPECT_EQ(order, c.order) << c.what;
+    }
 }
 
 TEST_F(AccessibilityTest, UnderReducedMotionADialogFadesInAtItsSizeAndSettlesOnTime) {
