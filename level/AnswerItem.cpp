@@ -52,6 +52,12 @@ AnswerItem::AnswerItem(std::string name) : Node(std::move(name)) {
 void AnswerItem::ShowKeyNumber(int number) {
     m_textKey->SetVisible(number > 0);
     m_textKey->SetText(number > 0 ? std::to_string(number) : "");
+    // The title steps aside for the number, so that a long one shrinks rather than runs into it.
+    const float keyRight = m_textKey->Position().x + m_textKey->Size().x * 0.5f;
+    const float titleLeft = -(kSize.x - 60) * 0.5f;
+    const float aside = number > 0 ? keyRight + 8 - titleLeft : 0;
+    m_textAnswer->SetSize({kSize.x - 60 - aside, kSize.y - 16});
+    m_textAnswer->SetPosition({aside * 0.5f, 0});
 }
 
 void AnswerItem::SetLook(ButtonType type) {

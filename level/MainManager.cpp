@@ -57,11 +57,14 @@ MainManager::MainManager() : Node("Main") {
     m_showImagePanel = Add<ShowImagePanel>();
     m_showImagePanel->SetOrder(30);
     m_questionBoard = Add<QuestionBoard>(m_showImagePanel);
+    // Lowered into the card's spare foot, so that the task and collection buttons sit in
+    // the strip above it, clear of the picture; a text-only question sits there too.
+    m_questionBoard->SetPlaces({0, 176}, {0, 176});
     m_answerBoard = Add<AnswerBoard>();
     m_answerBoard->SetPosition({-40, -542});  // clear of the banner strip along the bottom
     m_answerBoard->SetOrder(2);
     m_timeCount = Add<TimeCount>();
-    m_timeCount->SetPosition({262, 452});
+    m_timeCount->SetPosition({262, 412});  // on the picture frame's top right corner
     m_propButtons = Add<PropButtons>();
     m_gameHead = Add<GameHead>();
     // Play-time gifts, at the head bar's right end.
@@ -85,15 +88,15 @@ MainManager::MainManager() : Node("Main") {
         dialog->SetOrder(55);
     // The daily tasks in play: the button under the head bar and its list.
     m_taskIcon = Add<TaskIcon>();
-    m_taskIcon->SetPosition({-300, 452});
+    m_taskIcon->SetPosition({-300, 490});
     m_taskIcon->SetOrder(3);
     m_dialogTask = Add<TaskDialog>(true);
     m_dialogTask->SetOrder(54);
-    // The picture collection, under the task button; the countdown holds while it is open.
-    // A size smaller than on the home screen, so that it keeps clear of the picture.
-    auto* collect = Add<CollectButton>(Vec2{-308, 330}, *this);
+    // The picture collection, beside the task button; the countdown holds while it is open.
+    // A size smaller than on the home screen, so that it and its label fit above the picture.
+    auto* collect = Add<CollectButton>(Vec2{-185, 490}, *this);
     collect->SetOrder(3);
-    if (Node* button = collect->Find("BtCollect")) button->SetScale(0.8f);
+    if (Node* button = collect->Find("BtCollect")) button->SetScale(0.75f);
     collect->Dialog()->SetOrder(54);
     m_networkPanel = Add<NetworkPanel>();
     m_networkPanel->SetOrder(60);
@@ -139,7 +142,13 @@ bool MainManager::OnKey(SDL_Keycode key) {
         if (prop && prop->EffectivelyVisible() && prop->Interactable()) prop->Click();
         return true;
     }
-    if (!m_focus) m_focus = std::make_unique<ButtonFocus>(*this);
+    if (!m_focus) {
+        m_focus = std::make_unique<ButtonFocus>(*this);
+        // Column by column, as the eye goes: the head bar and the buttons beside the
+        // picture, the picture, the answers from the top down, then the props at their right.
+        m_focus->SetGroups({m_gameHead, Find("OnlineGiftButton"), m_taskIcon, Find("CollectButton"), m_questionBoard,
+                            m_answerBoard, m_propButtons});
+    }
     return m_focus->OnKey(key);
 }
 

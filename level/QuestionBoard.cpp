@@ -31,11 +31,12 @@ constexpr Vec2 kTextOnlyPlace{0, 286};
 QuestionBoard::QuestionBoard(ShowImagePanel* panel) : Node("QuestionBoard"), m_ShowImagePanel(panel) {
     instance = this;
     SetSize({640, 560});
-    SetPosition(kPicturePlace);
+    SetPlaces(kPicturePlace, kTextOnlyPlace);
     SetOrder(1);
 
-    m_imgBack = Add<Panel>("ImgBack", Vec2{640, 590}, Color::Rgb(0x0D1424, 0.35f), 44);
-    m_imgBack->SetPosition({0, -50});
+    // The card ends a little under the tip, clear of the answers below the board.
+    m_imgBack = Add<Panel>("ImgBack", Vec2{640, 545}, Color::Rgb(0x0D1424, 0.35f), 44);
+    m_imgBack->SetPosition({0, -27.5f});
 
     m_btBigImage = Add<Button>("BtBigImage", kFrameSize);
     m_btBigImage->SetPosition({0, 40});
@@ -70,7 +71,7 @@ QuestionBoard::QuestionBoard(ShowImagePanel* panel) : Node("QuestionBoard"), m_S
     tip.lineSpacing = 1.1f;
     m_textTips = Add<Label>("TextTips", "", tip);
     m_textTips->SetSize({580, 480});
-    m_textTips->SetPosition({0, -50});
+    m_textTips->SetPosition(m_imgBack->Position());
     m_textTips->SetBestFit(30);
 
     m_imgStates = Add<Panel>("ImgStates", Vec2{300, 84}, look::kMint, 42);
@@ -84,6 +85,13 @@ QuestionBoard::QuestionBoard(ShowImagePanel* panel) : Node("QuestionBoard"), m_S
     m_imgStates->SetOpacity(0);
 
     m_imageTipsLocalPos = m_btBigImage->Position();
+}
+
+// Taken up by the next question shown; until then the board waits at the picture's place.
+void QuestionBoard::SetPlaces(Vec2 picture, Vec2 textOnly) {
+    m_picturePlace = picture;
+    m_textOnlyPlace = textOnly;
+    SetPosition(picture);
 }
 
 QuestionBoard::~QuestionBoard() {
@@ -121,7 +129,7 @@ void QuestionBoard::InitTips() {
     if (item->ImageTips.empty()) {
         m_bigImageObject->SetVisible(false);
         m_btBigImage->SetVisible(false);
-        SetPosition(kTextOnlyPlace);
+        SetPosition(m_textOnlyPlace);
         m_textTips2->SetText("");
         m_tipsImage->SetVisible(false);
         // A text-only question sits on a light card in large type.
@@ -134,7 +142,7 @@ void QuestionBoard::InitTips() {
     m_bigImageObject->SetVisible(true);
     m_btBigImage->SetVisible(true);
     m_btBigImage->SetInteractable(true);
-    SetPosition(kPicturePlace);
+    SetPosition(m_picturePlace);
     m_tipsImage->SetVisible(true);
     m_textTips->SetText("");
     m_imageTips->SetVisible(false);

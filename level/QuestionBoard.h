@@ -33,6 +33,9 @@ public:
     void SetInGuide(bool isInGuide);
     void OnClickBigImageButton();
     ShowImagePanel* ImagePanel() const { return m_ShowImagePanel; }
+    // Where the board sits in its parent for a question with a picture and for a
+    // text-only one (a screen with buttons above the board lowers it).
+    void SetPlaces(engine::Vec2 picture, engine::Vec2 textOnly);
 
     void OnCreated() override;
 
@@ -54,6 +57,8 @@ private:
     engine::Label* m_textStates;
     ShowImagePanel* m_ShowImagePanel;
     engine::Vec2 m_imageTipsLocalPos;
+    engine::Vec2 m_picturePlace;
+    engine::Vec2 m_textOnlyPlace;
     int m_nOrder = 1;
     int m_showSerial = 0;
 };

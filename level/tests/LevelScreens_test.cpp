@@ -1,5 +1,10 @@
 // The level screen's layout and keys: answer rows for every number of answers, Escape
 // on stacked dialogs, the keyboard, and what a video button says when no video is ready.
+#include <algorithm>
+
+#include "engine/render/TextRenderer.h"
+#include "engine/ui/Label.h"
+#include "gameui/tests/LayoutCheck.h"
 #include "level/AnswerBoard.h"
 #include "level/AnswerItem.h"
 #include "level/tests/LevelFixture.h"
@@ -115,6 +120,93 @@ TEST_F(LevelPlayTest, KeysPressTheAnswersInScreenOrderAndShowTheirNumbers) {
     Run("key h");
     Run("wait 1.5");
     EXPECT_EQ(MainManager::instance->m_nOrder, order + 1);
+}
+
+engine::Rect RectOf(const json& node) {
+    const json& r = node["rect"];
+    return {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+}
+
+bool Apart(const engine::Rect& a, const engine::Rect& b) {
+    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+}
+
+// The buttons above the picture stay clear of its card and frame, of the head bar and
+// of each other, and the card ends above the answers.
+TEST_F(LevelPlayTest, TheButtonsAboveThePictureKeepClearOfItsCard) {
+    const char* buttons[] = {"Main/TaskIcon/BtIconGO", "Main/CollectButton/BtCollect",
+                             "Main/CollectButton/BtCollect/LabelPill"};
+    // The frame counts where it stands even when a text-only question hides it.
+    const char* others[] = {"Main/QuestionBoard/ImgBack", "Main/QuestionBoard/BtBigImage",
+                            "Main/GameHead/Container/BtShop", "Main/GameHead/Container/LevelPill"};
+    for (const char* button : buttons) {
+        const engine::Rect mine = RectOf(Run(std::string("find ") + button)["node"]);
+        for (const char* other : others)
+            EXPECT_TRUE(Apart(mine, RectOf(Run(std::string("find ") + other)["node"]))) << button << " meets " << other;
+    }
+    EXPECT_TRUE(Apart(RectOf(Run("find Main/TaskIcon/BtIconGO")["node"]),
+                      RectOf(Run("find Main/CollectButton/BtCollect")["node"])));
+    const engine::Rect card = RectOf(Run("find Main/QuestionBoard/ImgBack")["node"]);
+    const engine::Rect tip = RectOf(Run("find Main/QuestionBoard/TipsImage")["node"]);
+    EXPECT_GE(tip.y, card.y) << "the tip leaves the card";
+    for (int i = 1; i <= 4; ++i) {
+        const engine::Rect answer = RectOf(Run("find Main/AnswerBoard/AnswerItem" + std::to_string(i) + "/BtSelf")["node"]);
+        EXPECT_GE(card.y, answer.y + answer.h) << "the card runs behind answer " << i;
+    }
+}
+
+// Tab on the level screen goes as the eye does: the head bar, the buttons above the
+// picture, the answers from the top down, then the props in the column at their right.
+TEST_F(LevelPlayTest, TabTakesTheAnswersTopDownBeforeTheProps) {
+    std::vector<std::string> ringed;
+    for (int i = 0; i < 20; ++i) {
+        Run("key Tab");
+        const json dump = Run("dump");
+        std::string at;
+        for (const json& node : dump["nodes"]) {
+            const std::string path = node["path"];
+            if (path.ends_with("/FocusRing") && node["visible"].get<bool>()) at = path.substr(0, path.size() - 10);
+        }
+        if (!ringed.empty() && at == ringed.front()) break;
+        ringed.push_back(at);
+    }
+    ASSERT_FALSE(ringed.empty());
+    EXPECT_EQ(ringed.front(), "Main/GameHead/Container/BtShop");
+    std::vector<float> answerTops;
+    std::size_t firstAnswer = ringed.size(), lastAnswer = 0, firstProp = ringed.size(), lastHead = 0;
+    for (std::size_t i = 0; i < ringed.size(); ++i) {
+        if (ringed[i].starts_with("Main/AnswerBoard/")) {
+            firstAnswer = std::min(firstAnswer, i);
+            lastAnswer = i;
+            answerTops.push_back(RectOf(Run("find " + ringed[i])["node"]).y);
+        }
+        if (ringed[i].starts_with("Main/PropButtons/")) firstProp = std::min(firstProp, i);
+        if (ringed[i].starts_with("Main/TaskIcon/") || ringed[i].starts_with("Main/CollectButton/")) lastHead = i;
+    }
+    ASSERT_EQ(answerTops.size(), 4u);
+    EXPECT_EQ(lastAnswer - firstAnswer, 3u) << "the answers are not one after another";
+    EXPECT_TRUE(std::is_sorted(answerTops.rbegin(), answerTops.rend())) << "the answers are not top down";
+    EXPECT_LT(lastHead, firstAnswer);
+    EXPECT_GT(firstProp, lastAnswer);
+    EXPECT_LT(firstProp, ringed.size()) << "no prop is reached";
+}
+
+// With the key numbers shown, a long title at the largest text size shrinks beside its
+// number instead of running into it, and takes the whole width again without them.
+TEST_F(LevelPlayTest, AKeyNumberAndALongTitleKeepApartAtTheLargestText) {
+    m_engine->Text().SetLook({1.5f, true});
+    auto* item = m_engine->Scenes().Find("Main")->FindAs<AnswerItem>("AnswerBoard/AnswerItem1");
+    ASSERT_NE(item, nullptr);
+    auto* title = item->FindAs<engine::Label>("BtSelf/TextAnswer");
+    title->SetText("Once Were Warriors");
+    const engine::Rect whole = title->WorldBounds();
+    for (int number : {3, 0}) {
+        item->ShowKeyNumber(number);
+        m_engine->Render();
+        const std::vector<std::string> faults = testing::LayoutFaults(*item);
+        EXPECT_TRUE(faults.empty()) << number << ": " << (faults.empty() ? "" : faults.front());
+    }
+    EXPECT_EQ(title->WorldBounds(), whole);
 }
 
 TEST_F(LevelPlayTest, EscapeClosesTheTopmostDialogFirst) {
