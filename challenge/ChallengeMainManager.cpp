@@ -483,7 +483,9 @@ void ChallengeMainManager::OpenSetting() {
 void ChallengeMainManager::RefteshSceneThemeShow() {
     if (auto* background = FindAs<Panel>("Background")) PaintThemedBackground(*background);
     m_questionBoard->RefreshQuestionTheme();
-    m_answerBoard->RefreshAnswerShow();
+    // A judged board keeps its verdict's look until it plays out; the next question's
+    // buttons come up in the new one.
+    if (m_bQuestionOpen) m_answerBoard->RefreshAnswerShow();
 }
 
 bool ChallengeMainManager::PlayCovered() const {

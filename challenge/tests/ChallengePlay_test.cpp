@@ -445,6 +445,19 @@ TEST_F(ChallengePlayTest, ALookChosenOverTheRoundRepaintsItAtOnceAndHoldsTheCloc
     // The next question's buttons come up in the chosen look too.
     auto* face = Screen().FindAs<engine::Panel>("AnswerBoard/AnswerItem1/BtSelf/ImgSelf");
     EXPECT_EQ(face->ColorTop(), AnswerButtonTheme(4).looks[0].top);
+
+    // A look chosen while an answer plays out leaves its verdict showing.
+    const std::string right = Answer(true);
+    Run("tap " + right);
+    Run("wait 0.5");
+    auto* verdict = Screen().FindAs<engine::Panel>(right.substr(std::string("Challenge/").size()) + "/ImgSelf");
+    ASSERT_NE(verdict, nullptr);
+    const engine::Color shown = verdict->ColorTop();
+    EXPECT_EQ(shown, AnswerButtonTheme(4).looks[static_cast<int>(ButtonType::Right)].top);
+    Screen().m_dialogTheme->OnButtonThemeButtonClick(1);
+    EXPECT_EQ(verdict->ColorTop(), shown);
+    Run("wait 2.2");
+    EXPECT_EQ(face->ColorTop(), AnswerButtonTheme(1).looks[0].top);
 }
 
 }  // namespace
