@@ -266,6 +266,7 @@ void SettingDialog::OnClickBtQuit() {
     if (m_hooks.leave) {
         PlayClick();
         Hide();
+        PauseCountdowns(false);
         m_hooks.leave();
         return;
     }
