@@ -2,6 +2,7 @@
 // while an answer's verdict plays out leaves that verdict showing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ using testing::LevelPlayTest;
 
 class ThemeContrastTest : public LevelPlayTest {
 protected:
+    // The palette the game ships with, not only the built-in one.
+    void SetUp() override {
+        MakeFolders("level");
+        PrepareFiles();
+        if (HasFatalFailure()) return;
+        std::filesystem::copy_file(std::filesystem::path(REEL_SOURCE_DIR) / "content" / "config" / "designer.json",
+                      Assets() / "config" / "designer.json");
+        StartGame();
+    }
     MainManager& Screen() { return *MainManager::instance; }
     template <typename T>
     T& Part(const std::string& path) {
@@ -71,6 +81,14 @@ TEST_F(ThemeContrastTest, EveryThemedTextReadsOnItsSurfaceInEveryCombination) {
             }
         }
     };
+    // The picker shows each colour on a face it reads on.
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        const std::string swatch = "ThemeDialog/BackImage/BtFont" + std::to_string(i) + "/";
+        const auto& face = Part<engine::Panel>(swatch + "Face");
+        EXPECT_GE(ContrastOver(Part<engine::Label>(swatch + "Text").Style().color, {face.ColorTop(), face.ColorBottom()}),
+                  kTextContrast)
+            << swatch;
+    }
     for (bool highContrast : {false, true}) {
         SetHighContrast(highContrast);
         for (int back = 0; back < SceneBackgroundCount(); ++back)
