@@ -47,11 +47,13 @@ protected:
     virtual std::string FirstScene() const = 0;
     // Seconds of frames after the first scene loads, before the test takes over.
     virtual double SettleSeconds() const = 0;
+    // The online services of the run: the local stand-ins unless a test records one.
+    virtual SdkManager::ServiceFactory Services() const { return MakeLocalServices; }
 
     void StartGame() {
         CreateEngine(5, Offline());
         ASSERT_TRUE(m_engine);
-        SdkManager::Instance().ResetForTesting();
+        SdkManager::Instance().ResetForTesting(Services());
         SdkManager::Instance().SetAdsMode(AdsMode::Fill);
         CreateLongLivedObjects({"file://" + (m_dir / "no-content").string(), false});
         RegisterScenes(*m_engine);
