@@ -43,6 +43,15 @@ protected:
 
     // Web requests fail at once (the content network is a local folder either way).
     virtual bool Offline() const { return true; }
+    virtual std::uint64_t Seed() const { return 5; }
+    // The local time the game starts at.
+    virtual std::string StartTime() const { return kMorning; }
+    // The packaged files: the test's own (WritePackagedFiles), or empty for `Assets()`; a
+    // fixture may play on the build's packaged content instead.
+    virtual fs::path PackagedAssets() const { return {}; }
+    // Long-lived objects of a fixture's own, made after the shared ones and before the
+    // first scene loads.
+    virtual void CreateMoreObjects() {}
     virtual void RegisterScenes(engine::Engine& engine) = 0;
     virtual std::string FirstScene() const = 0;
     // Seconds of frames after the first scene loads, before the test takes over.
@@ -51,11 +60,12 @@ protected:
     virtual SdkManager::ServiceFactory Services() const { return MakeLocalServices; }
 
     void StartGame() {
-        CreateEngine(5, Offline());
+        CreateEngine(Seed(), Offline(), StartTime(), PackagedAssets());
         ASSERT_TRUE(m_engine);
         SdkManager::Instance().ResetForTesting(Services());
         SdkManager::Instance().SetAdsMode(AdsMode::Fill);
         CreateLongLivedObjects({"file://" + (m_dir / "no-content").string(), false});
+        CreateMoreObjects();
         RegisterScenes(*m_engine);
         m_engine->Scenes().Load(FirstScene());
         CreateDriver();
