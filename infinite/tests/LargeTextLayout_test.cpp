@@ -5,6 +5,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Panel.h"
 #include "engine/tween/TweenManager.h"
+#include "gameui/AccessibilityDialog.h"
 #include "gameui/AccessibilityOptions.h"
 #include "gameui/DialogBase.h"
 #include "gameui/tests/LayoutCheck.h"
@@ -171,6 +172,31 @@ TEST_F(LargeTextLayoutTest, NothingLoopsOnTheScreensUnderReducedMotion) {
         Run("wait 3");
         EXPECT_EQ(m_engine->Tweens().EndlessCount(), 0u) << scene;
     }
+}
+
+// The comfort settings put a change of motion in force on the screen on view: off starts
+// the home screen's logo and hero at once, on stops them where their loops began.
+TEST_F(LargeTextLayoutTest, TheComfortSettingsStartAndStopTheHomeLoopsAtOnce) {
+    Apply();
+    m_engine->Scenes().Load("Start");
+    Run("wait 1.5");
+    ASSERT_EQ(m_engine->Tweens().EndlessCount(), 0u);
+    engine::Node& hero = *m_engine->Scenes().Find("Start")->Find("HomePart/Hero");
+    const engine::Vec2 rest = hero.Position();
+    OpenAccessibilityDialog(*m_engine->Scenes().Find("Start"));
+    Run("wait 0.7");
+    const std::string button = "Start/AccessibilityDialog/BackImage/BtReducedMotion";
+    Run("tap " + button);
+    EXPECT_EQ(m_engine->Store().GetInt(kReducedMotionKey), 0);
+    EXPECT_GE(m_engine->Tweens().EndlessCount(), 2u) << "the logo and the hero wait for the next visit";
+    Run("wait 0.5");
+    EXPECT_GT(hero.Position().y, rest.y + 1) << "the hero does not move";
+    Run("tap " + button);
+    EXPECT_EQ(m_engine->Tweens().EndlessCount(), 0u);
+    EXPECT_EQ(hero.Position(), rest);
+    EXPECT_FLOAT_EQ(m_engine->Scenes().Find("Start")->Find("HomePart/ImgLogo")->Scale().x, 1.0f);
+    Run("wait 0.5");
+    EXPECT_EQ(hero.Position(), rest);
 }
 
 // Without reduced motion the same screens do loop, so the check above can see a loop.
