@@ -9,6 +9,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/tween/Routines.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -374,6 +375,11 @@ void InfiniteModeScene::PayDiamonds() {
     CurrentDiamondCount += pay;
     if (DataManager::instance) DataManager::instance->AddDiamond(pay);
     ShowDiamondSlots(0);
+    if (Engine::Instance().Tweens().ReducedMotion()) {
+        // Reduced motion: the diamonds land at once, no flight.
+        m_gameHead->Init();
+        return;
+    }
     const Vec2 end = m_gameHead->DiamondIconPosition();
     for (int i = 0; i < pay && i < static_cast<int>(FlyDiamonds.size()); ++i) {
         Label& fly = *FlyDiamonds[static_cast<std::size_t>(i)];

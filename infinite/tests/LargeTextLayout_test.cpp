@@ -199,6 +199,18 @@ TEST_F(LargeTextLayoutTest, TheComfortSettingsStartAndStopTheHomeLoopsAtOnce) {
     EXPECT_EQ(hero.Position(), rest);
 }
 
+// Under reduced motion the diamonds of a right answer land in the head bar at once.
+TEST_F(LargeTextLayoutTest, UnderReducedMotionTheDiamondsOfARightAnswerLandAtOnce) {
+    Apply();
+    EnterRun();
+    const int pays = Scene().CurrentDiamond;
+    const int before = Pref("Diamond", 500);
+    Run(std::string("tap ") + (Scene().CurrentAnswer ? kTrue : kFalse));
+    EXPECT_EQ(Pref("Diamond", 500), before + pays);
+    EXPECT_EQ(Text("Infinite/GameHead/Container/BtShop/DiamondPill/TextDiamond"), std::to_string(before + pays));
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(Shown("Infinite/FlyDiamond" + std::to_string(i))) << i;
+}
+
 // Without reduced motion the same screens do loop, so the check above can see a loop.
 class FullMotionTest : public LargeTextLayoutTest {
 protected:
