@@ -312,8 +312,14 @@ void InfiniteModeScene::StartRun() {
     QuestionText->SetText(currentLevelItem->Tips);
     m_textDifficulty->SetText(Stars(currentLevelItem->Difficult));
 
-    for (Node* part : {QuestionPart, AnswerPart, DropPart}) part->SetScale(0.0f);
-    auto pop = [](Node& part) {
+    // Reduced motion: the parts fade in at their size over the same time instead of popping.
+    const bool still = Engine::Instance().Tweens().ReducedMotion();
+    for (Node* part : {QuestionPart, AnswerPart, DropPart}) {
+        part->SetScale(still ? 1.0f : 0.0f);
+        part->SetOpacity(still ? 0.0f : 1.0f);
+    }
+    auto pop = [still](Node& part) {
+        if (still) return Tween::Sequence().Append(FadeTo(part, 1.0f, 0.48));
         return Tween::Sequence().Append(ScaleTo(part, 1.1f, 0.3)).Append(ScaleTo(part, 1.0f, 0.18));
     };
     Play(Tween::Sequence()
@@ -398,9 +404,14 @@ void InfiniteModeScene::NextQuestion() {
     if (GameIsOver || !m_manager) return;
     const InfiniteLevelItem* next = m_manager->GetCurrentInfiniteLevel(false, CurrentAnswer);
     if (next) currentLevelItem = next;
+    // The statement flips over to the next one, or under reduced motion fades across.
+    const bool still = Engine::Instance().Tweens().ReducedMotion();
+    const auto turn = [this, still](float to) {
+        return still ? FadeTo(*QuestionText, to, 0.2) : ScaleTo(*QuestionText, Vec2{1, to}, 0.2);
+    };
     Play(Tween::Sequence()
              .AppendInterval(0.55)
-             .Append(ScaleTo(*QuestionText, Vec2{1, 0}, 0.2))
+             .Append(turn(0))
              .AppendCallback([this] {
                  QuestionText->SetText(currentLevelItem->Tips);
                  m_textDifficulty->SetText(Stars(currentLevelItem->Difficult));
@@ -410,7 +421,7 @@ void InfiniteModeScene::NextQuestion() {
                  });
              })
              .AppendInterval(0.08)
-             .Append(ScaleTo(*QuestionText, Vec2{1, 1}, 0.2))
+             .Append(turn(1))
              .AppendCallback([this] {
                  AnswerTrueObject->SetVisible(false);
                  AnswerFalseObject->SetVisible(false);

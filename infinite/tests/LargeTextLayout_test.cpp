@@ -199,16 +199,35 @@ TEST_F(LargeTextLayoutTest, TheComfortSettingsStartAndStopTheHomeLoopsAtOnce) {
     EXPECT_EQ(hero.Position(), rest);
 }
 
-// Under reduced motion the diamonds of a right answer land in the head bar at once.
-TEST_F(LargeTextLayoutTest, UnderReducedMotionTheDiamondsOfARightAnswerLandAtOnce) {
+// Under reduced motion a run fades in instead of popping, the statement fades across to
+// the next one instead of flipping, in the same time, and the diamonds of a right answer
+// land in the head bar at once.
+TEST_F(LargeTextLayoutTest, UnderReducedMotionTheRunFadesAndItsDiamondsLandAtOnce) {
     Apply();
-    EnterRun();
+    Run("tap Start/HomePart/BtInfiniteMode");
+    Run("wait 0.25");
+    engine::Node& answers = *m_engine->Scenes().Find("Infinite")->Find("AnswerPart");
+    EXPECT_FLOAT_EQ(answers.Scale().x, 1.0f);
+    EXPECT_GT(answers.Opacity(), 0.0f);
+    EXPECT_LT(answers.Opacity(), 1.0f);
+    EXPECT_FALSE(Scene().AnswerIsClick);
+    Run("wait 0.55");
+    EXPECT_FLOAT_EQ(answers.Opacity(), 1.0f);
+    ASSERT_TRUE(Scene().AnswerIsClick);
+
     const int pays = Scene().CurrentDiamond;
     const int before = Pref("Diamond", 500);
     Run(std::string("tap ") + (Scene().CurrentAnswer ? kTrue : kFalse));
     EXPECT_EQ(Pref("Diamond", 500), before + pays);
     EXPECT_EQ(Text("Infinite/GameHead/Container/BtShop/DiamondPill/TextDiamond"), std::to_string(before + pays));
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(Shown("Infinite/FlyDiamond" + std::to_string(i))) << i;
+    engine::Node& statement = *m_engine->Scenes().Find("Infinite")->Find("QuestionPart/Card/QuestionText");
+    Run("wait 0.65");
+    EXPECT_FLOAT_EQ(statement.Scale().y, 1.0f);
+    EXPECT_LT(statement.Opacity(), 1.0f);
+    Run("wait 0.45");
+    EXPECT_FLOAT_EQ(statement.Opacity(), 1.0f);
+    EXPECT_TRUE(Scene().AnswerIsClick) << "the next statement takes answers as it would after a flip";
 }
 
 // Without reduced motion the same screens do loop, so the check above can see a loop.
