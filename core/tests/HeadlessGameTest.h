@@ -56,11 +56,13 @@ protected:
     virtual std::string FirstScene() const = 0;
     // Seconds of frames after the first scene loads, before the test takes over.
     virtual double SettleSeconds() const = 0;
+    // The online services of the run: the local stand-ins unless a test records one.
+    virtual SdkManager::ServiceFactory Services() const { return MakeLocalServices; }
 
     void StartGame() {
         CreateEngine(Seed(), Offline(), StartTime(), PackagedAssets());
         ASSERT_TRUE(m_engine);
-        SdkManager::Instance().ResetForTesting();
+        SdkManager::Instance().ResetForTesting(Services());
         SdkManager::Instance().SetAdsMode(AdsMode::Fill);
         CreateLongLivedObjects({"file://" + (m_dir / "no-content").string(), false});
         CreateMoreObjects();
