@@ -39,10 +39,14 @@ Color ReadableInk(Color chosen, const Gradient& surface, bool highContrast) {
     return ContrastOver(dark, surface) >= ContrastOver(light, surface) ? dark : light;
 }
 
+Color ReadableInkInForce(Color wanted, const Gradient& surface) {
+    return ReadableInk(wanted, surface, HighContrastInForce());
+}
+
 Color ThemedInk(const Gradient& surface) {
     Color chosen = look::kInk, outline = Color::Clear();
     if (DataManager::instance) DataManager::instance->GetGamrThemeFontColor(chosen, outline);
-    return ReadableInk(chosen, surface, HighContrastInForce());
+    return ReadableInkInForce(chosen, surface);
 }
 
 }  // namespace reel

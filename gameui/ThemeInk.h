@@ -18,7 +18,11 @@ float ContrastOver(engine::Color ink, const Gradient& surface);
 // choice stays stored as it is; it shows wherever it can be read.
 engine::Color ReadableInk(engine::Color chosen, const Gradient& surface, bool highContrast);
 
-// The same for the stored font look, under the comfort settings in force.
+// ReadableInk under the comfort settings in force (high contrast or not), for a screen's
+// own ink on a themed face.
+engine::Color ReadableInkInForce(engine::Color wanted, const Gradient& surface);
+
+// The same for the stored font look.
 engine::Color ThemedInk(const Gradient& surface);
 
 }  // namespace reel
