@@ -18,11 +18,14 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "gameui/ButtonFocus.h"
+#include "gameui/DialogBase.h"
 #include "gameui/DialogWidgets.h"
 #include "gameui/GameHead.h"
 #include "gameui/LevelLook.h"
-#include "gameui/UiLook.h"
+#include "gameui/SettingDialog.h"
+#include "gameui/ThemeDialog.h"
 #include "gameui/ThemedBackground.h"
+#include "gameui/UiLook.h"
 #include "level/AnswerBoard.h"
 #include "level/QuestionBoard.h"
 #include "level/ShowImagePanel.h"
@@ -44,6 +47,8 @@ constexpr Vec2 kPromptPlace{292, -330};
 constexpr Vec2 kPromptSize{112, 112};
 constexpr Vec2 kLeftHalfPlace{-50, 3};
 constexpr Vec2 kRightHalfPlace{-27, 3};
+// The gear sits left of the End button, which takes the head bar's right end.
+constexpr float kSettingX = 150;
 constexpr const char* kBoxSeq = "Challenge.heart";
 constexpr const char* kFlySeq = "Challenge.fly";
 
@@ -164,6 +169,17 @@ ChallengeMainManager::ChallengeMainManager() : Node("Challenge") {
     GuidePanel->SetVisible(false);
 
     m_dialogResult = Add<ChallengeResultDialog>();
+
+    // The gear and the back key: the round holds while the settings or the themes are
+    // open. Home leaves the round as End does, through the result; no countdown assist,
+    // so that the ranking stays fair.
+    m_dialogTheme = Add<ThemeDialog>([this] { RefteshSceneThemeShow(); });
+    SettingDialog::Hooks settings;
+    settings.openTheme = [this] { m_dialogTheme->InitThemeDialogShow(); };
+    settings.leave = [this] { OnClickBack(); };
+    m_dialogSetting = Add<SettingDialog>(SettingPlace::Challenge, std::move(settings));
+    m_gameHead->SetOnSetting([this] { OpenSetting(); });
+    m_gameHead->PlaceSettingButton(kSettingX);
 }
 
 ChallengeMainManager::~ChallengeMainManager() {
@@ -203,6 +219,13 @@ void ChallengeMainManager::OnFrame(double dt) {
         return;
     }
     if (m_focus) m_focus->Update();
+    // Held on frame time, like the app's own pause: the seconds under a dialog never count.
+    if (PlayCovered()) return;
+    if (m_inLeadIn) {
+        m_leadIn += dt;
+        if (m_leadIn + 1e-9 >= kLeadInSeconds) StartCountdown();
+        return;
+    }
     if (m_gameStatus != 1) return;
     m_oneTime += dt;
     if (m_oneTime < 1.0) return;
@@ -257,7 +280,8 @@ void ChallengeMainManager::StartScreen() {
 
     DataManager* dm = DataManager::instance;
     if (dm && !dm->GetGuideChallenge()) ShowGuide(true);
-    GetRoutines().After(kLeadInSeconds, [this] { StartCountdown(); });
+    m_leadIn = 0;
+    m_inLeadIn = true;
 }
 
 void ChallengeMainManager::ShowGuide(bool show) {
@@ -277,6 +301,7 @@ void ChallengeMainManager::ShowGuide(bool show) {
 }
 
 void ChallengeMainManager::StartCountdown() {
+    m_inLeadIn = false;
     if (m_finished) return;
     ShowGuide(false);
     m_cdTime = std::min(ChallengeManager::COUNTDOWN_INIT, m_roundSeconds);
@@ -302,7 +327,9 @@ void ChallengeMainManager::FlashWarning() {
 
 // --- The boards ---
 
-bool ChallengeMainManager::CanJudge() const { return m_gameStatus == 1 && m_bQuestionOpen && !m_finished; }
+bool ChallengeMainManager::CanJudge() const {
+    return m_gameStatus == 1 && m_bQuestionOpen && !m_finished && !PlayCovered();
+}
 
 bool ChallengeMainManager::BeginJudging() {
     if (!CanJudge()) return false;
@@ -424,6 +451,7 @@ void ChallengeMainManager::OnClickProp() {
 }
 
 void ChallengeMainManager::OnClickBack() {
+    if (m_finished || PlayCovered()) return;
     if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Click);
     SdkManager::Instance().LogEvent("challenge:click:back");
     if (IsWaiting()) return;
@@ -438,7 +466,34 @@ void ChallengeMainManager::FinishLevel() {
     BtnPrompt->SetInteractable(false);
     BtBack->SetInteractable(false);
     if (ChallengeManager::instance) ChallengeManager::instance->Mode = ChallengeMode::None;
+    // A last heart lost in an answer that played out under the settings: the round is
+    // over, so nothing is left to resume or to change.
+    for (const auto& child : Children())
+        if (auto* dialog = dynamic_cast<DialogBase*>(child.get()); dialog && dialog->Visible()) dialog->Hide();
     m_dialogResult->Show();
+}
+
+void ChallengeMainManager::OpenSetting() {
+    if (!m_started || m_finished || PlayCovered()) return;
+    // The lead-in ignores End; its twin in the settings waits as well.
+    m_dialogSetting->SetQuitEnabled(!IsWaiting());
+    m_dialogSetting->Show();
+}
+
+void ChallengeMainManager::RefteshSceneThemeShow() {
+    if (auto* background = FindAs<Panel>("Background")) PaintThemedBackground(*background);
+    m_questionBoard->RefreshQuestionTheme();
+    // A judged board keeps its verdict's look until it plays out; the next question's
+    // buttons come up in the new one.
+    if (m_bQuestionOpen) m_answerBoard->RefreshAnswerShow();
+}
+
+bool ChallengeMainManager::PlayCovered() const {
+    // The screen's dialogs (and the comfort settings opened beside the settings) are
+    // its own children.
+    for (const auto& child : Children())
+        if (const auto* dialog = dynamic_cast<const DialogBase*>(child.get()); dialog && dialog->Visible()) return true;
+    return false;
 }
 
 // --- Effects ---
@@ -500,11 +555,12 @@ void ChallengeMainManager::OnScoreEvent(int, const EventArgs&) {
 // --- Keys and the app ---
 
 bool ChallengeMainManager::OnKey(SDL_Keycode key) {
-    if (!m_started) return false;
+    if (!m_started || PlayCovered()) return false;
     if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
-        // The back key closes the enlarged picture first, then ends the round.
+        // The back key closes the enlarged picture first, then pauses: the settings open,
+        // and the same key goes on playing.
         if (m_showImagePanel->Visible()) m_showImagePanel->OnClickCloseButton();
-        else if (BtBack->Interactable()) OnClickBack();
+        else m_gameHead->OnClickBtSetting();
         return true;
     }
     if (m_showImagePanel->Visible()) return false;

@@ -20,7 +20,9 @@ class ButtonFocus;
 class ChallengeResultDialog;
 class GameHead;
 class QuestionBoard;
+class SettingDialog;
 class ShowImagePanel;
+class ThemeDialog;
 
 // The "Challenge" scene: one timed round on the level screen's boards, with hearts,
 // the prompt button, the score and the round's countdown, ended by the result panel.
@@ -48,6 +50,13 @@ public:
     void FinishLevel();
     void OnClickProp();
     void OnClickBack();
+    // The head bar's gear (and Escape): the settings, over a held round.
+    void OpenSetting();
+    // The theme picker changed a look: the running screen takes it at once.
+    void RefteshSceneThemeShow();
+    // A dialog is open over the round (settings, themes, the result): its clock, the
+    // lead-in included, holds, and nothing on the screen can be pressed.
+    bool PlayCovered() const;
 
     // The boards' host: answers count only while the round runs, once per question.
     bool CanJudge() const override;
@@ -61,8 +70,8 @@ public:
     void OnShown() override;
     void OnHidden() override;
     void OnFrame(double dt) override;
-    // 1-4 the answers from the top, H the prompt, Escape the back button, Tab and
-    // Return the focus.
+    // 1-4 the answers from the top, H the prompt, Escape the settings, Tab and Return
+    // the focus.
     bool OnKey(SDL_Keycode key) override;
     void OnAppPause() override;
     void OnAppResume() override;
@@ -80,6 +89,8 @@ public:
     AnswerBoard* m_answerBoard;
     GameHead* m_gameHead;
     ChallengeResultDialog* m_dialogResult;
+    SettingDialog* m_dialogSetting;
+    ThemeDialog* m_dialogTheme;
 
 private:
     void StartScreen();
@@ -115,6 +126,8 @@ private:
     engine::Vec2 ImageScoreBgPos;
 
     bool m_started = false;
+    bool m_inLeadIn = false;
+    double m_leadIn = 0;  // seconds of the lead-in played, held with the countdown
     bool m_finished = false;
     bool m_bQuestionOpen = false;
     bool m_warned = false;

@@ -33,14 +33,16 @@ ChallengeRankItem::ChallengeRankItem(std::string name) : Node(std::move(name)) {
     SetSize(kSize);
     m_imageMine = Add<Panel>("ImageMine", kSize, Color::Rgb(0x6C4BD8, 0.55f), 18);
     m_imageMine->SetBorder(Color::Rgb(0xEFFF42), 3);
-    m_imageMedal = AddText(*this, "ImageMedal", {56, 56}, {-268, 0}, 44, TextAlign::Center);
-    m_textRank = AddText(*this, "TextRank", {80, 50}, {-262, 0}, 30, TextAlign::Center, FontWeight::Black);
+    m_imageMedal = AddText(*this, "ImageMedal", {56, 56}, {-252, 0}, 44, TextAlign::Center);
+    // The rank takes up to five characters ("8000+", the player's own estimate), clear of
+    // the highlight's border and of the avatar.
+    m_textRank = AddText(*this, "TextRank", {84, 46}, {-252, 0}, 30, TextAlign::Center, FontWeight::Black);
     m_headButton = Add<Button>("HeadButton", Vec2{56, 56});
-    m_headButton->SetPosition({-192, 0});
+    m_headButton->SetPosition({-178, 0});
     m_headButton->SetOnClick([this] { OnClickHead(); });
     m_headIcon = m_headButton->Add<Image>("HeadIcon");
     m_headIcon->SetSize({52, 52});
-    m_textNick = AddText(*this, "TextNick", {210, 48}, {-45, 0}, 28, TextAlign::Left);
+    m_textNick = AddText(*this, "TextNick", {200, 48}, {-40, 0}, 28, TextAlign::Left);
     m_textScore = AddText(*this, "TextScore", {90, 48}, {105, 0}, 30, TextAlign::Right, FontWeight::Black);
     // The reward of the rank; the gift button over it takes the claim.
     auto* reward = Add<Node>("Reward");

@@ -27,6 +27,8 @@ struct Harness {
         settings.threads = 2;
         settings.authPerMinute = 1e9;  // the fuzzer signs up far faster than any player
         settings.authBurst = 1e9;
+        settings.reportsPerMinute = 1e9;
+        settings.reportBurst = 1e9;
         game = std::make_unique<server::GameServer>(*storage, settings);
         port = game->Bind("127.0.0.1", 0);
         if (port <= 0) std::abort();
@@ -70,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const httplib::Headers headers = {{"Authorization", "Bearer " + harness.token}};
     const std::string own = "/db/uc_users/" + harness.uid;
     httplib::Client& c = *harness.client;
-    switch (data[0] % 9) {
+    switch (data[0] % 10) {
         case 0: c.Put(own + "/" + path + ".json", headers, body, "application/json"); break;
         case 1: c.Patch(own + "/" + path + ".json", headers, body, "application/json"); break;
         case 2: c.Get(own + "/" + path + ".json", headers); break;
@@ -80,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 6: c.Post("/auth/social/login", headers, body, "application/json"); break;
         case 7: c.Put("/push/token", headers, body, "application/json"); break;
         case 8: c.Get("/db/" + path + ".json", headers); break;
+        case 9: c.Post("/reports", headers, body, "application/json"); break;
     }
     return 0;
 }

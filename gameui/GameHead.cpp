@@ -119,8 +119,10 @@ void GameHead::PlaceSettingButton(float x) { m_btSetting->SetPosition({x, 0}); }
 void GameHead::OnClickBtSetting() {
     if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Click);
     const std::string& scene = Engine::Instance().Scenes().Current();
-    SdkManager::Instance().LogEvent(scene == "Start" ? "login:click:setting" : scene == "Infinite" ? "limit:click:pause"
-                                                                                                   : "level:click:pause");
+    SdkManager::Instance().LogEvent(scene == "Start"       ? "login:click:setting"
+                                    : scene == "Infinite"  ? "limit:click:pause"
+                                    : scene == "Challenge" ? "challenge:click:pause"
+                                                           : "level:click:pause");
     if (m_openSetting) m_openSetting();
 }
 

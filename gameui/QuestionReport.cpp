@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Version.h"
 #include "engine/scene/Engine.h"
+#include "services/SdkManager.h"
 
 namespace reel {
 
@@ -35,7 +36,10 @@ bool ReportQuestion(int questionId, std::string_view reason) {
     report.reason = std::string(reason);
     report.appVersion = engine::kAppVersion4;
     report.time = engine::FormatLocalIso(engine.Clock().Now());
-    return AppendQuestionReport(engine.DataDir() / kReportsFile, report);
+    const bool kept = AppendQuestionReport(engine.DataDir() / kReportsFile, report);
+    // Also to the game server, when the game has one; the delivery keeps it until sent.
+    SdkManager::Instance().SendQuestionReport(report.questionId, report.reason, report.appVersion, report.time);
+    return kept;
 }
 
 }  // namespace reel

@@ -26,7 +26,7 @@ inline constexpr const char* kReportsFile = "reports.jsonl";
 bool AppendQuestionReport(const std::filesystem::path& file, const QuestionReport& report);
 
 // The running game's report of a question: this version, the clock's time, written to
-// the data folder's reports file.
+// the data folder's reports file and handed to the game server's report delivery.
 bool ReportQuestion(int questionId, std::string_view reason);
 
 }  // namespace reel

@@ -60,7 +60,18 @@ void ShowSwitchState(Button& button, Label& on, Label& off, bool state) {
     }
 }
 
-bool IsPlayPlace(SettingPlace place) { return place == SettingPlace::Level || place == SettingPlace::Infinite; }
+bool IsPlayPlace(SettingPlace place) {
+    return place == SettingPlace::Level || place == SettingPlace::Infinite || place == SettingPlace::Challenge;
+}
+
+const char* KeysTextKey(SettingPlace place) {
+    switch (place) {
+        case SettingPlace::Level: return "set_17";
+        case SettingPlace::Infinite: return "set_18";
+        case SettingPlace::Challenge: return "set_20";
+        default: return "set_19";
+    }
+}
 
 }  // namespace
 
@@ -114,8 +125,7 @@ SettingDialog::SettingDialog(SettingPlace place, Hooks hooks)
                              [this] { OnClickBtQuit(); });
     m_btQuitGame = AddDialogButton(card, "BtQuitGame", "🚪 " + TextByKey("set_9"), ButtonLook::Coral, kWideButton,
                                    {0, 0}, [this] { OnClickBtQuitGame(); });
-    const char* keys = m_place == SettingPlace::Level ? "set_17" : m_place == SettingPlace::Infinite ? "set_18" : "set_19";
-    m_textKeys = AddDialogText(card, "TextKeys", TextByKey(keys), {kCardWidth - 60, kKeysHeight - 10}, {0, 0}, 24,
+    m_textKeys = AddDialogText(card, "TextKeys", TextByKey(KeysTextKey(m_place)), {kCardWidth - 60, kKeysHeight - 10}, {0, 0}, 24,
                                FontWeight::Regular);
     m_textKeys->SetWrap(true);
 
@@ -135,6 +145,7 @@ void SettingDialog::Layout() {
     BtRate->SetVisible(!play);
     BtFeedback->SetVisible(!play);
     m_btFacebook->SetVisible(static_cast<bool>(m_hooks.openLogin));
+    m_btAssist->SetVisible(m_place != SettingPlace::Challenge);
     m_btTheme->SetVisible(IsPlayPlace(m_place) && m_hooks.openTheme);
     m_btReport->SetVisible(m_place == SettingPlace::Level && m_hooks.reportQuestion);
     // Greyed only where a screen hands in no way to open the comfort settings.
@@ -183,7 +194,8 @@ void SettingDialog::Show() {
     switch (m_place) {
         case SettingPlace::Home: m_textTitle->SetText(TextByKey("set_5")); break;
         case SettingPlace::Level:
-        case SettingPlace::Infinite: m_textTitle->SetText(TextByKey("pause_1")); break;
+        case SettingPlace::Infinite:
+        case SettingPlace::Challenge: m_textTitle->SetText(TextByKey("pause_1")); break;
         case SettingPlace::Other: m_textTitle->SetText(" "); break;
     }
     RefreshSwitches();
@@ -247,8 +259,17 @@ void SettingDialog::OnClickBtFeedback() {
     OpenFeedbackMail();
 }
 
+void SettingDialog::SetQuitEnabled(bool enabled) { BtQuit->SetEnabled(enabled); }
+
 void SettingDialog::OnClickBtQuit() {
     if (m_leaving) return;
+    if (m_hooks.leave) {
+        PlayClick();
+        Hide();
+        PauseCountdowns(false);
+        m_hooks.leave();
+        return;
+    }
     m_leaving = true;
     PlayClick();
     DataManager* dm = DataManager::instance;
@@ -274,7 +295,9 @@ void SettingDialog::OnClickBtTheme() {
 void SettingDialog::OnClickBtResume() {
     if (m_leaving) return;
     PlayClick();
-    SdkManager::Instance().LogEvent(m_place == SettingPlace::Infinite ? "limit:click:resume" : "level:click:resume");
+    SdkManager::Instance().LogEvent(m_place == SettingPlace::Infinite    ? "limit:click:resume"
+                                    : m_place == SettingPlace::Challenge ? "challenge:click:resume"
+                                                                         : "level:click:resume");
     Hide();
     PauseCountdowns(false);
     if (m_hooks.resume) m_hooks.resume();

@@ -13,8 +13,9 @@ class Node;
 namespace reel {
 
 // Which screen the settings belong to: the home screen offers rating, feedback and
-// quitting; the play screens pause and offer resume, home and (level play) the themes.
-enum class SettingPlace { Home, Level, Infinite, Other };
+// quitting; the play screens pause and offer resume, home and the themes. The challenge
+// round has no countdown assist (its ranking stays fair) and leaves through its result.
+enum class SettingPlace { Home, Level, Infinite, Challenge, Other };
 
 // The settings: music and sound switches heard at once, the countdown assist, rating
 // and feedback, the social login, and on play screens resume, return home and the theme
@@ -30,6 +31,7 @@ public:
         std::function<void()> loggedOut;          // the screen's login buttons after a logout
         std::function<void()> reportQuestion;     // the report of the question on screen
         std::function<void()> openAccessibility;  // text size, contrast, reduced motion
+        std::function<void()> leave;              // home leaves this way instead (after hiding)
     };
 
     SettingDialog(SettingPlace place, Hooks hooks);
@@ -55,6 +57,8 @@ public:
     void SetOpenAccessibility(std::function<void()> open);
 
     SettingPlace Place() const { return m_place; }
+    // The home button can be pressed (a screen that cannot be left yet greys it).
+    void SetQuitEnabled(bool enabled);
 
 private:
     void RefreshSwitches();

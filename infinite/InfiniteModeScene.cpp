@@ -9,6 +9,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/tween/Routines.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -16,6 +17,7 @@
 #include "gameui/UiLook.h"
 #include "infinite/InfiniteAccountPanel.h"
 #include "infinite/InfiniteAddLifePanel.h"
+#include "infinite/InfiniteAnswerLook.h"
 #include "infinite/InfiniteManager.h"
 #include "infinite/InfinitePauseDialog.h"
 #include "gameui/SettingDialog.h"
@@ -38,10 +40,7 @@ namespace {
 constexpr Vec2 kAnswerSize{310, 150};
 constexpr Vec2 kDropSize{200, 128};
 constexpr float kSlotGap = 66;
-constexpr Color kTrueInk = Color::Rgb(0x0F6B43);
-constexpr Color kFalseInk = Color::Rgb(0xA3122A);
 constexpr Color kWrongFace = Color::Rgb(0xC62F43);
-constexpr Color kKeyInk = Color::Rgb(0x4A5270);
 
 void PlayEffect(AudioEffect effect) {
     if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(effect);
@@ -106,7 +105,10 @@ InfiniteModeScene::InfiniteModeScene() : Node("Infinite") {
     m_InfiniteAccountPanel = Add<InfiniteAccountPanel>();
     m_PauseDialog = Add<InfinitePauseDialog>();
     // The head bar's gear and the back key: the bar stands still while it is open.
-    m_ThemeDialog = Add<ThemeDialog>([background] { PaintThemedBackground(*background); });
+    m_ThemeDialog = Add<ThemeDialog>([this, background] {
+        PaintThemedBackground(*background);
+        RefreshAnswerTheme();
+    });
     SettingDialog::Hooks settings;
     settings.openTheme = [this] { m_ThemeDialog->InitThemeDialogShow(); };
     m_SettingDialog = Add<SettingDialog>(SettingPlace::Infinite, std::move(settings));
@@ -184,31 +186,31 @@ void InfiniteModeScene::BuildPlayArea() {
     // True and false.
     AnswerPart = Add<Node>("AnswerPart");
     AnswerPart->SetPosition({0, -282});
+    // Painted in the chosen answer-button look below (SetAnswerLook).
     const struct {
         const char* name;
         std::string text;
         const char* keys;
-        Color ink;
         float x;
-    } answers[] = {{"BtTrue", "✅ " + TextByKey("infinite_true"), "T · Left", kTrueInk, -168},
-                   {"BtFalse", "❌ " + TextByKey("infinite_false"), "F · Right", kFalseInk, 168}};
+    } answers[] = {{"BtTrue", "✅ " + TextByKey("infinite_true"), "T · Left", -168},
+                   {"BtFalse", "❌ " + TextByKey("infinite_false"), "F · Right", 168}};
     for (std::size_t i = 0; i < 2; ++i) {
         auto* button = AnswerPart->Add<Button>(answers[i].name, kAnswerSize);
         button->SetPosition({answers[i].x, 0});
         auto* rim = button->Add<Panel>("Rim", kAnswerSize, Color::Rgb(0x000000, 0.35f), 36);
         rim->SetPosition({0, -8});
         auto* face = button->Add<Panel>("Face", kAnswerSize, look::kCream, 36);
-        face->SetBorder(answers[i].ink, 5);
-        auto* text = button->Add<Label>("Text", answers[i].text, look::Text(50, answers[i].ink, FontWeight::Black));
+        auto* text = button->Add<Label>("Text", answers[i].text, look::Text(50, look::kInk, FontWeight::Black));
         text->SetSize({kAnswerSize.x - 30, 80});
         text->SetPosition({0, 12});
         text->SetBestFit(24);
-        AddKeyCap(*button, answers[i].keys, {0, -46}, kKeyInk);
+        AddKeyCap(*button, answers[i].keys, {0, -46}, look::kInk);
         button->SetOnClick(i == 0 ? std::function<void()>([this] { OnAnswerTrueButtonClick(); })
                                   : std::function<void()>([this] { OnAnswerFalseButtonClick(); }));
         AnswerImages[i] = button;
         m_answerFaces[i] = face;
         m_answerTexts[i] = text;
+        SetAnswerLook(static_cast<int>(i), AnswerLook::Normal);
     }
 
     // The aids: time, hint, skip.
@@ -310,8 +312,14 @@ void InfiniteModeScene::StartRun() {
     QuestionText->SetText(currentLevelItem->Tips);
     m_textDifficulty->SetText(Stars(currentLevelItem->Difficult));
 
-    for (Node* part : {QuestionPart, AnswerPart, DropPart}) part->SetScale(0.0f);
-    auto pop = [](Node& part) {
+    // Reduced motion: the parts fade in at their size over the same time instead of popping.
+    const bool still = Engine::Instance().Tweens().ReducedMotion();
+    for (Node* part : {QuestionPart, AnswerPart, DropPart}) {
+        part->SetScale(still ? 1.0f : 0.0f);
+        part->SetOpacity(still ? 0.0f : 1.0f);
+    }
+    auto pop = [still](Node& part) {
+        if (still) return Tween::Sequence().Append(FadeTo(part, 1.0f, 0.48));
         return Tween::Sequence().Append(ScaleTo(part, 1.1f, 0.3)).Append(ScaleTo(part, 1.0f, 0.18));
     };
     Play(Tween::Sequence()
@@ -373,6 +381,11 @@ void InfiniteModeScene::PayDiamonds() {
     CurrentDiamondCount += pay;
     if (DataManager::instance) DataManager::instance->AddDiamond(pay);
     ShowDiamondSlots(0);
+    if (Engine::Instance().Tweens().ReducedMotion()) {
+        // Reduced motion: the diamonds land at once, no flight.
+        m_gameHead->Init();
+        return;
+    }
     const Vec2 end = m_gameHead->DiamondIconPosition();
     for (int i = 0; i < pay && i < static_cast<int>(FlyDiamonds.size()); ++i) {
         Label& fly = *FlyDiamonds[static_cast<std::size_t>(i)];
@@ -391,9 +404,14 @@ void InfiniteModeScene::NextQuestion() {
     if (GameIsOver || !m_manager) return;
     const InfiniteLevelItem* next = m_manager->GetCurrentInfiniteLevel(false, CurrentAnswer);
     if (next) currentLevelItem = next;
+    // The statement flips over to the next one, or under reduced motion fades across.
+    const bool still = Engine::Instance().Tweens().ReducedMotion();
+    const auto turn = [this, still](float to) {
+        return still ? FadeTo(*QuestionText, to, 0.2) : ScaleTo(*QuestionText, Vec2{1, to}, 0.2);
+    };
     Play(Tween::Sequence()
              .AppendInterval(0.55)
-             .Append(ScaleTo(*QuestionText, Vec2{1, 0}, 0.2))
+             .Append(turn(0))
              .AppendCallback([this] {
                  QuestionText->SetText(currentLevelItem->Tips);
                  m_textDifficulty->SetText(Stars(currentLevelItem->Difficult));
@@ -403,7 +421,7 @@ void InfiniteModeScene::NextQuestion() {
                  });
              })
              .AppendInterval(0.08)
-             .Append(ScaleTo(*QuestionText, Vec2{1, 1}, 0.2))
+             .Append(turn(1))
              .AppendCallback([this] {
                  AnswerTrueObject->SetVisible(false);
                  AnswerFalseObject->SetVisible(false);
@@ -426,30 +444,19 @@ void InfiniteModeScene::ShowDiamondSlots(int full) {
 }
 
 void InfiniteModeScene::SetAnswerLook(int index, AnswerLook look) {
-    Panel& face = *m_answerFaces[static_cast<std::size_t>(index)];
-    Label& text = *m_answerTexts[static_cast<std::size_t>(index)];
-    Label* keys = AnswerImages[static_cast<std::size_t>(index)]->FindAs<Label>("TextKey");
-    const Color ink = index == 0 ? kTrueInk : kFalseInk;
-    switch (look) {
-        case AnswerLook::Normal:
-            face.SetGradient(look::kCream, look::kCream);
-            face.SetBorder(ink, 5);
-            text.SetColor(ink);
-            if (keys) keys->SetColor(kKeyInk);
-            break;
-        case AnswerLook::Right:
-            face.SetGradient(look::kMintTop, look::kMint);
-            face.SetBorder(look::kGold, 8);
-            text.SetColor(look::kInk);
-            if (keys) keys->SetColor(look::kInk);
-            break;
-        case AnswerLook::Wrong:
-            face.SetGradient(kWrongFace, kWrongFace);
-            face.SetBorder(Color::White(), 5);
-            text.SetColor(Color::White());
-            if (keys) keys->SetColor(Color::White());
-            break;
-    }
+    const auto i = static_cast<std::size_t>(index);
+    m_answerLooks[i] = look;
+    int back = 0, button = 0, font = 1;
+    if (DataManager::instance) DataManager::instance->GetGameThemeType(back, button, font);
+    const InfiniteAnswerPaint paint = PaintInfiniteAnswer(button, index, look);
+    m_answerFaces[i]->SetGradient(paint.faceTop, paint.faceBottom);
+    m_answerFaces[i]->SetBorder(paint.border, paint.borderWidth);
+    m_answerTexts[i]->SetColor(paint.ink);
+    if (Label* keys = AnswerImages[i]->FindAs<Label>("TextKey")) keys->SetColor(paint.keyInk);
+}
+
+void InfiniteModeScene::RefreshAnswerTheme() {
+    for (int i = 0; i < 2; ++i) SetAnswerLook(i, m_answerLooks[static_cast<std::size_t>(i)]);
 }
 
 void InfiniteModeScene::PlayMark(Node& mark) {

@@ -5,6 +5,7 @@
 
 #include "core/EnumEventSystem.h"
 #include "engine/ui/Node.h"
+#include "infinite/InfiniteAnswerLook.h"
 #include "infinite/PlayerWallet.h"
 
 namespace engine {
@@ -36,8 +37,7 @@ class InfiniteModeScene : public engine::Node {
 public:
     static InfiniteModeScene* instance;
 
-    // The looks of an answer button (AnswerSprites).
-    enum class AnswerLook { Normal = 0, Right = 1, Wrong = 2 };
+    using AnswerLook = InfiniteAnswerLook;
 
     InfiniteModeScene();
     ~InfiniteModeScene() override;
@@ -100,7 +100,10 @@ private:
     void DrawDiamonds();
     void ShowDiamondSlots(int full);
     void RefreshDrops();
+    // Paints the button in the look, in the chosen answer-button theme.
     void SetAnswerLook(int index, AnswerLook look);
+    // Repaints both buttons after the theme picker, each in the look it has.
+    void RefreshAnswerTheme();
     void PlayMark(engine::Node& mark);
     void OpenShop();
     // A dialog of the scene is up (the keys and the bar leave play alone then).
@@ -119,6 +122,7 @@ private:
     std::array<engine::Button*, 2> AnswerImages{};
     std::array<engine::Panel*, 2> m_answerFaces{};
     std::array<engine::Label*, 2> m_answerTexts{};
+    std::array<AnswerLook, 2> m_answerLooks{AnswerLook::Normal, AnswerLook::Normal};
     engine::Node* AnswerTrueObject;
     engine::Node* AnswerFalseObject;
     std::array<engine::Label*, 5> DiamondImages{};

@@ -5,6 +5,7 @@
 #include "core/LanguageManager.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/AnimationPlayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -194,12 +195,27 @@ void GuideManager::ShowHand(float x, float y, float, bool isFlipX) {
     m_handPicture->SetText(fromAbove ? "👇" : "👆");
     m_handPicture->SetPosition({isFlipX ? -30.0f : 30.0f, fromAbove ? 60.0f : -60.0f});
     m_hand->SetVisible(true);
-    m_hand->Play("tap");
+    PlayHand();
 }
 
 void GuideManager::HideHand() {
     m_hand->Stop();
     m_hand->SetVisible(false);
+}
+
+void GuideManager::PlayHand() {
+    m_handStill = Engine::Instance().Tweens().ReducedMotion();
+    if (!m_handStill) m_hand->Play("tap");
+}
+
+void GuideManager::OnFrame(double) {
+    if (!m_hand->Visible() || Engine::Instance().Tweens().ReducedMotion() == m_handStill) return;
+    // Stop puts the hand back on its point.
+    if (m_handStill) PlayHand();
+    else {
+        m_hand->Stop();
+        m_handStill = true;
+    }
 }
 
 }  // namespace reel

@@ -38,15 +38,19 @@ public:
     void HideSelf();
     void HideNormal();
     void HideNormalSteps();
-    // At a canvas position; mirrored when isFlipX.
+    // At a canvas position; mirrored when isFlipX. It taps there, or under reduced
+    // motion stands still on the point.
     void ShowHand(float x, float y, float z, bool isFlipX);
     void HideHand();
+    // The hand follows a change of reduced motion while it is up.
+    void OnFrame(double dt) override;
 
     bool IsNormalGuide = false;
     // The darkening overlay is up, waiting for a press.
     bool OverlayShown() const;
 
 private:
+    void PlayHand();
     // A step panel at `at`; with `tapToGoOn` it says under its text that a tap goes on.
     engine::Panel* MakeStep(const char* name, const char* textName, const char* key, engine::Vec2 at,
                             bool tapToGoOn = false);
@@ -62,6 +66,7 @@ private:
     engine::Panel* m_step8;
     engine::Node* m_step5;
     engine::Label* m_step7;
+    bool m_handStill = false;  // reduced motion was on when the hand last started or stopped
 };
 
 }  // namespace reel

@@ -9,6 +9,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/tween/Routines.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -36,6 +37,9 @@ constexpr Color kSectors[] = {Color::Rgb(0xFFE29A), Color::Rgb(0xFFF6DA)};
 // Slot i sits where the pointer (at the top) reads it when the wheel has turned to
 // 30 + 60 * i degrees.
 float SlotAngle(int i) { return 60.0f - 60.0f * static_cast<float>(i); }
+float PrizeAngle(int chooseIndex) { return 30.0f + 60.0f * static_cast<float>(chooseIndex); }
+
+bool ReducedMotion() { return Engine::Instance().Tweens().ReducedMotion(); }
 
 }  // namespace
 
@@ -98,11 +102,14 @@ LuckyWheelDialog::LuckyWheelDialog() : DialogBase("LuckyWheelDialog") {
     m_diamondFly = card.Add<GoldFly>();
     m_diamondFly->SetName("DiamondFly");
     m_diamondFly->SetOrder(10);
+    // Escape closes as the close button does, once that is shown.
+    SetBackButton("CloseButton");
 }
 
 void LuckyWheelDialog::Show() {
     LuckyWheelManager* manager = LuckyWheelManager::instance;
     if (!manager) return;
+    ++m_spin;
     isAddDrop = false;
     isHaveDiamond = false;
     if (DataManager::instance) ShowBalance(*m_diamondText, DataManager::instance->GetDiamond());
@@ -123,32 +130,55 @@ void LuckyWheelDialog::Show() {
     m_currentGoods = slots[static_cast<std::size_t>(chooseIndex)];
     m_wheelGoodsImage->SetText(ItemEmoji(m_currentGoods.GoodsId));
     m_wheelCountText->SetText("x" + std::to_string(m_currentGoods.GoodsNum));
+    // Reduced motion: no six seconds of turning; the wheel fades in with the dialog
+    // already on its prize.
+    if (ReducedMotion()) m_wheel->SetRotation(PrizeAngle(chooseIndex));
     ShowPanelEvent([this, chooseIndex] { Turn(chooseIndex); });
 }
 
+void LuckyWheelDialog::ThisSpinAfter(double seconds, std::function<void()> fn) {
+    GetRoutines().After(seconds, [this, spin = m_spin, fn = std::move(fn)] {
+        if (spin == m_spin && Visible() && !isAddDrop) fn();
+    });
+}
+
 void LuckyWheelDialog::Turn(int chooseIndex) {
+    // Escape while the dialog opened already took the prize; it closes after its flight.
+    if (isAddDrop) return;
+    if (ReducedMotion()) {
+        m_wheel->SetRotation(PrizeAngle(chooseIndex));
+        // The same draw as a spin takes, so what the random numbers give afterwards
+        // does not depend on the motion setting.
+        Engine::Instance().GetRandom().Range(15, 19);
+        Stopped();
+        return;
+    }
+    // The turn is worked out from where a spin starts.
+    m_wheel->SetRotation(30.0f);
     // The lights chase while the wheel turns.
     for (std::size_t i = 0; i < m_lights.size(); ++i) {
         m_lights[i]->SetOpacity(i % 2 ? 1.0f : 0.3f);
         Play(FadeTo(*m_lights[i], i % 2 ? 0.3f : 1.0f, 0.25).SetLoops(-1, LoopType::Yoyo).SetId(kLightsId).SetGuard(LifeToken()));
     }
-    GetRoutines().After(0.5, [this, chooseIndex] {
+    ThisSpinAfter(0.5, [this, chooseIndex] {
         if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::Wheel);
         const int turns = Engine::Instance().GetRandom().Range(15, 19);
         const float by = static_cast<float>(chooseIndex * 60 - turns * 360 - 360);
         Play(RotateTo(*m_wheel, by, kSpinSeconds).SetRelative().SetEase(Ease::OutQuint).SetGuard(LifeToken()));
-        GetRoutines().After(kSpinSeconds + 0.01, [this] {
-            if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::WheelReward);
-            m_goodsLight->SetVisible(true);
-            KillTweens(kLightsId);
-            for (Node* light : m_lights) light->SetOpacity(1.0f);
-            GetRoutines().After(1.01, [this] {
-                m_closeButton->SetVisible(true);
-                m_goodsLight->SetVisible(false);
-                m_giftPart->SetVisible(true);
-                m_collectButton->SetVisible(true);
-            });
-        });
+        ThisSpinAfter(kSpinSeconds + 0.01, [this] { Stopped(); });
+    });
+}
+
+void LuckyWheelDialog::Stopped() {
+    if (AudioManager::instance) AudioManager::instance->PlayAudioEffect(AudioEffect::WheelReward);
+    m_goodsLight->SetVisible(true);
+    KillTweens(kLightsId);
+    for (Node* light : m_lights) light->SetOpacity(1.0f);
+    ThisSpinAfter(kRevealSeconds, [this] {
+        m_closeButton->SetVisible(true);
+        m_goodsLight->SetVisible(false);
+        m_giftPart->SetVisible(true);
+        m_collectButton->SetVisible(true);
     });
 }
 

@@ -16,10 +16,14 @@ namespace reel {
 class GoldFly;
 
 // One spin of the lucky wheel: six prizes on the wheel, six seconds of turning to stop
-// on the drawn one, and the prize granted once by collect or close.
+// on the drawn one, and the prize granted once by collect or close. Under reduced motion
+// the wheel stands on the prize from the start and the dialog's fade-in is the settle.
 class LuckyWheelDialog : public DialogBase {
 public:
     static constexpr double kSpinSeconds = 6.0;
+    // From the wheel stopping (or, under reduced motion, the dialog settling) to the
+    // prize display and its buttons.
+    static constexpr double kRevealSeconds = 1.01;
 
     LuckyWheelDialog();
     const char* TypeName() const override { return "LuckyWheelDialog"; }
@@ -34,6 +38,10 @@ public:
 
 private:
     void Turn(int chooseIndex);
+    // The wheel has stopped on the prize.
+    void Stopped();
+    // Runs fn later unless another spin has begun or the dialog closed meanwhile.
+    void ThisSpinAfter(double seconds, std::function<void()> fn);
     void Grant();
     void Close();
 
@@ -53,6 +61,7 @@ private:
     GoodsInfo m_currentGoods;
     bool isAddDrop = false;
     bool isHaveDiamond = false;
+    int m_spin = 0;  // counts the spins shown, so a late step of an earlier one does nothing
     std::function<void()> m_onClosed;
 };
 

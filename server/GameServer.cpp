@@ -8,8 +8,12 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <semaphore>
 #include <sstream>
 
@@ -27,6 +31,9 @@ const std::string kPushTokens = "push_tokens";
 const std::string kPushQueue = "push_queue";
 
 constexpr std::size_t kMaxQueuedMessages = 100;
+// The reasons the game offers for a report, as it sends them.
+constexpr std::string_view kReportReasons[] = {"wrong_answer", "bad_picture", "typo", "other"};
+constexpr std::size_t kMaxReportText = 32;
 constexpr std::size_t kMaxPushToken = 4096;
 
 // A refusal with its status; the reply is {"error": message}.
@@ -78,6 +85,36 @@ json ReadJson(StorageTransaction& tx, const std::string& collection, const std::
     return value;
 }
 
+bool PrintableAscii(std::string_view text) {
+    for (const char c : text)
+        if (c < 0x20 || c > 0x7e) return false;
+    return true;
+}
+
+// The report in a body; the uid comes from the token, never from here. Members
+// the server does not know are left alone, so a newer game is not refused.
+QuestionReportRow ParseReport(const json& body) {
+    QuestionReportRow row;
+    row.id = TextMember(body, "id", 8, 64);
+    if (!ValidSegment(row.id)) throw HttpError{400, "\"id\" may hold letters, digits, \"_\" and \"-\" only"};
+    const auto question = body.find("questionId");
+    if (question == body.end() || !question->is_number_integer() || *question < 0 ||
+        *question > std::numeric_limits<std::int32_t>::max()) {
+        throw HttpError{400, "\"questionId\" must be a whole number from 0 to 2147483647"};
+    }
+    row.questionId = question->get<std::int64_t>();
+    row.reason = TextMember(body, "reason", 1, kMaxReportText);
+    if (std::find(std::begin(kReportReasons), std::end(kReportReasons), row.reason) == std::end(kReportReasons)) {
+        throw HttpError{400, "\"reason\" must be wrong_answer, bad_picture, typo or other"};
+    }
+    row.appVersion = TextMember(body, "appVersion", 1, kMaxReportText);
+    row.time = TextMember(body, "time", 1, kMaxReportText);
+    if (!PrintableAscii(row.appVersion) || !PrintableAscii(row.time)) {
+        throw HttpError{400, "\"appVersion\" and \"time\" must be printable ASCII"};
+    }
+    return row;
+}
+
 // Thread-local so the request log can tell how long the request took.
 thread_local std::chrono::steady_clock::time_point t_requestStart;
 
@@ -95,6 +132,8 @@ struct GameServer::Impl {
     RemoteConfig config;
     FileStore files;
     RateLimiter authLimiter;
+    RateLimiter reportUidLimiter;
+    RateLimiter reportAddressLimiter;
     // Each password hash or check takes 64 MiB for a moment: only a few at once.
     std::counting_semaphore<> passwordWork{4};
     std::unique_ptr<httplib::Server> http;
@@ -104,7 +143,9 @@ struct GameServer::Impl {
           settings(std::move(st)),
           config(settings.configFile, settings.configCheckEvery),
           files(settings.filesDir),
-          authLimiter(settings.authPerMinute, settings.authBurst) {
+          authLimiter(settings.authPerMinute, settings.authBurst),
+          reportUidLimiter(settings.reportsPerMinute, settings.reportBurst),
+          reportAddressLimiter(settings.reportsPerMinute * 10, settings.reportBurst * 10) {
         if (settings.certFile && settings.keyFile) {
             http = std::make_unique<httplib::SSLServer>(settings.certFile->c_str(), settings.keyFile->c_str());
         } else {
@@ -355,6 +396,25 @@ struct GameServer::Impl {
                 return queue;
             });
             SendJson(res, 200, json{{"messages", messages}});
+        }));
+
+        // A question report: one row of the reports table. The device's id makes
+        // a resend (its reply was lost) a no-op that still answers 2xx.
+        http->Post("/reports", Guard([this](const httplib::Request& req, httplib::Response& res) {
+            if (req.body.size() > settings.maxReportBytes) throw HttpError{413, "report too large"};
+            const Caller caller = Authenticate(req).first;
+            if (!reportUidLimiter.Allow(caller.uid) || !reportAddressLimiter.Allow(req.remote_addr)) {
+                throw HttpError{429, "too many reports, wait a little"};
+            }
+            QuestionReportRow row = ParseReport(ParseObject(req));
+            row.uid = caller.uid;
+            row.receivedAt =
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+            const bool stored = RunTransaction(storage, [&](StorageTransaction& tx) { return tx.AddReport(row); });
+            engine::LogInfo(kTag, "report " + row.id + " of question " + std::to_string(row.questionId) + " (" +
+                                      row.reason + ", " + row.appVersion + ") from " + caller.uid +
+                                      (stored ? "" : ": already kept"));
+            SendJson(res, stored ? 201 : 200, json{{"id", row.id}});
         }));
 
         http->Get("/config", Guard([this](const httplib::Request&, httplib::Response& res) {

@@ -28,6 +28,11 @@ struct ServerSettings {
     std::size_t maxFileBytes = 64u << 20;      // one file of the file store
     double authPerMinute = 30;                 // sign-in attempts per address
     double authBurst = 10;
+    // Question reports per cloud user; one address may send ten times as many
+    // (several players behind one router).
+    double reportsPerMinute = 6;
+    double reportBurst = 6;  // a minute's worth at once
+    std::size_t maxReportBytes = 4096;  // one report's body
     int threads = 32;
     std::chrono::milliseconds configCheckEvery{1000};  // how often the config file is looked at
 };

@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include <cstring>
+#include <iterator>
 #include <unordered_set>
 
 namespace server {
@@ -30,8 +31,9 @@ bool IsConflict(const char* state) {
 }
 
 ResultPtr Run(PGconn* conn, const char* sql, std::initializer_list<const std::string*> params) {
-    const char* values[4] = {};
-    int lengths[4] = {};
+    const char* values[8] = {};
+    int lengths[8] = {};
+    if (params.size() > std::size(values)) throw StorageError("too many statement parameters");
     int n = 0;
     for (const std::string* param : params) {
         values[n] = param->data();
@@ -102,6 +104,43 @@ public:
         Run(m_connection->conn.get(), "DELETE FROM reelquiz_entries WHERE coll = $1 AND key = $2", {&collection, &key});
     }
 
+    bool AddReport(const QuestionReportRow& report) override {
+        if (m_readOnly) throw StorageError("write in a read-only transaction");
+        const std::string questionId = std::to_string(report.questionId);
+        const std::string receivedAt = std::to_string(report.receivedAt);
+        ResultPtr result = Run(m_connection->conn.get(),
+                               "INSERT INTO reports (uid, report_id, question_id, reason, app_version, reported_at, "
+                               "received_at) VALUES ($1, $2, $3::bigint, $4, $5, $6, $7::bigint) "
+                               "ON CONFLICT (uid, report_id) DO NOTHING",
+                               {&report.uid, &report.id, &questionId, &report.reason, &report.appVersion, &report.time,
+                                &receivedAt});
+        return std::strcmp(PQcmdTuples(result.get()), "0") != 0;
+    }
+
+    std::vector<QuestionReportRow> ReportsOf(const std::string& uid) override {
+        ResultPtr result = Run(m_connection->conn.get(),
+                               "SELECT report_id, question_id, reason, app_version, reported_at, received_at FROM reports "
+                               "WHERE uid = $1 ORDER BY received_at, serial",
+                               {&uid});
+        std::vector<QuestionReportRow> rows;
+        for (int i = 0; i < PQntuples(result.get()); ++i) {
+            auto text = [&](int column) {
+                return std::string(PQgetvalue(result.get(), i, column),
+                                   static_cast<std::size_t>(PQgetlength(result.get(), i, column)));
+            };
+            QuestionReportRow row;
+            row.uid = uid;
+            row.id = text(0);
+            row.questionId = std::stoll(text(1));
+            row.reason = text(2);
+            row.appVersion = text(3);
+            row.time = text(4);
+            row.receivedAt = std::stoll(text(5));
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
     void Commit() override {
         Run(m_connection->conn.get(), "COMMIT", {});
         m_done = true;
@@ -152,6 +191,12 @@ public:
         Run(first->conn.get(),
             "CREATE TABLE IF NOT EXISTS reelquiz_entries (coll TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, "
             "PRIMARY KEY (coll, key))",
+            {});
+        // Question reports get a table of their own, so an operator can query them.
+        Run(first->conn.get(),
+            "CREATE TABLE IF NOT EXISTS reports (serial BIGSERIAL, uid TEXT NOT NULL, report_id TEXT NOT NULL, "
+            "question_id BIGINT NOT NULL, reason TEXT NOT NULL, app_version TEXT NOT NULL, reported_at TEXT NOT NULL, "
+            "received_at BIGINT NOT NULL, PRIMARY KEY (uid, report_id))",
             {});
         Run(first->conn.get(), "SELECT pg_advisory_unlock(hashtextextended($1, 0))", {&lockName});
         m_pool.Release(std::move(first));

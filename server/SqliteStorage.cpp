@@ -30,7 +30,7 @@ using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
 struct Connection {
     DbPtr db;
-    StmtPtr get, put, remove;
+    StmtPtr get, put, remove, addReport, reportsOf;
 
     void Exec(const char* sql) {
         char* error = nullptr;
@@ -70,6 +70,17 @@ std::unique_ptr<Connection> OpenConnection(const std::filesystem::path& file) {
         "INSERT INTO entries (coll, key, value) VALUES (?1, ?2, ?3) "
         "ON CONFLICT (coll, key) DO UPDATE SET value = excluded.value");
     connection->remove = connection->Prepare("DELETE FROM entries WHERE coll = ?1 AND key = ?2");
+    // Question reports get a table of their own, so an operator can query them.
+    connection->Exec(
+        "CREATE TABLE IF NOT EXISTS reports (uid TEXT NOT NULL, report_id TEXT NOT NULL, "
+        "question_id INTEGER NOT NULL, reason TEXT NOT NULL, app_version TEXT NOT NULL, "
+        "reported_at TEXT NOT NULL, received_at INTEGER NOT NULL, PRIMARY KEY (uid, report_id))");
+    connection->addReport = connection->Prepare(
+        "INSERT INTO reports (uid, report_id, question_id, reason, app_version, reported_at, received_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (uid, report_id) DO NOTHING");
+    connection->reportsOf = connection->Prepare(
+        "SELECT report_id, question_id, reason, app_version, reported_at, received_at FROM reports "
+        "WHERE uid = ?1 ORDER BY received_at, rowid");
     return connection;
 }
 
@@ -168,6 +179,47 @@ public:
         BindText(stmt, 1, collection);
         BindText(stmt, 2, key);
         if (const int code = sqlite3_step(stmt); code != SQLITE_DONE) Fail(m_connection->db.get(), code, "delete");
+    }
+
+    bool AddReport(const QuestionReportRow& report) override {
+        if (m_readOnly) throw StorageError("write in a read-only transaction");
+        sqlite3_stmt* stmt = m_connection->addReport.get();
+        StmtUse use{stmt};
+        BindText(stmt, 1, report.uid);
+        BindText(stmt, 2, report.id);
+        sqlite3_bind_int64(stmt, 3, report.questionId);
+        BindText(stmt, 4, report.reason);
+        BindText(stmt, 5, report.appVersion);
+        BindText(stmt, 6, report.time);
+        sqlite3_bind_int64(stmt, 7, report.receivedAt);
+        if (const int code = sqlite3_step(stmt); code != SQLITE_DONE) Fail(m_connection->db.get(), code, "report");
+        return sqlite3_changes(m_connection->db.get()) > 0;
+    }
+
+    std::vector<QuestionReportRow> ReportsOf(const std::string& uid) override {
+        sqlite3_stmt* stmt = m_connection->reportsOf.get();
+        StmtUse use{stmt};
+        BindText(stmt, 1, uid);
+        std::vector<QuestionReportRow> rows;
+        auto text = [&](int column) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+            return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+        };
+        for (;;) {
+            const int code = sqlite3_step(stmt);
+            if (code == SQLITE_DONE) break;
+            if (code != SQLITE_ROW) Fail(m_connection->db.get(), code, "read reports");
+            QuestionReportRow row;
+            row.uid = uid;
+            row.id = text(0);
+            row.questionId = sqlite3_column_int64(stmt, 1);
+            row.reason = text(2);
+            row.appVersion = text(3);
+            row.time = text(4);
+            row.receivedAt = sqlite3_column_int64(stmt, 5);
+            rows.push_back(std::move(row));
+        }
+        return rows;
     }
 
     void Commit() override {

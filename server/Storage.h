@@ -1,14 +1,28 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <type_traits>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace server {
+
+// A player's note that a question is wrong, as the reports table keeps it. The
+// device picks id, so a report sent again after a lost reply is stored once.
+struct QuestionReportRow {
+    std::string uid;
+    std::string id;
+    std::int64_t questionId = 0;
+    std::string reason;
+    std::string appVersion;
+    std::string time;            // the device's local time of the report, as it sent it
+    std::int64_t receivedAt = 0; // Unix time the server took it
+};
 
 // Thrown when the database is out of reach or refuses a statement.
 class StorageError : public std::runtime_error {
@@ -33,6 +47,11 @@ public:
     virtual std::optional<std::string> Get(const std::string& collection, const std::string& key) = 0;
     virtual void Put(const std::string& collection, const std::string& key, const std::string& value) = 0;
     virtual void Remove(const std::string& collection, const std::string& key) = 0;
+    // A row of the reports table; false (and nothing changes) when this uid already
+    // sent a report with this id.
+    virtual bool AddReport(const QuestionReportRow& report) = 0;
+    // The reports of one uid, oldest first.
+    virtual std::vector<QuestionReportRow> ReportsOf(const std::string& uid) = 0;
     virtual void Commit() = 0;
 };
 

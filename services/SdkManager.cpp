@@ -116,11 +116,13 @@ SdkManager::~SdkManager() {
         m_bridge->Destroy();
     }
     // Services first: their threads are joined while the hand-off still exists.
+    m_reports.reset();
     m_services = ServiceSet{};
     m_handOff.Detach();
 }
 
 void SdkManager::ResetForTesting(ServiceFactory makeServices) {
+    m_reports.reset();
     m_services = ServiceSet{};
     if (m_bridge) {
         m_bridge->ForgetHub();
@@ -374,6 +376,8 @@ void SdkManager::SignInAnonymously() {
 
 void SdkManager::SignInSuccess(const CloudUser& user) {
     m_state.uid = user.uid;
+    // Reports made while the server was out of reach (this run or an earlier one).
+    if (ReportDelivery* reports = Reports()) reports->Flush();
     const std::int64_t t = GetCurTimeStamp();
     if (m_state.cloudEventEnabled) {
         const std::string platform = SDL_GetPlatform();
@@ -440,6 +444,33 @@ void SdkManager::StampRecord() {
     });
 }
 
+ReportDelivery* SdkManager::Reports() {
+    if (m_reports) return m_reports.get();
+    if (!m_services.reports || !engine::Engine::HasInstance()) return nullptr;
+    m_reports = std::make_unique<ReportDelivery>(
+        ReportOutbox(engine::Engine::Instance().DataDir() / kReportOutboxFolder), *m_services.reports,
+        [this] { return m_state.isCloudInited && !m_state.uid.empty(); },
+        [this, life = Life()](std::function<void()> fn) { PostToMain(life, std::move(fn)); });
+    return m_reports.get();
+}
+
+bool SdkManager::SendQuestionReport(int questionId, const std::string& reason, const std::string& appVersion,
+                                    const std::string& time) {
+    ReportDelivery* reports = Reports();
+    if (!reports) {
+        engine::LogDebug(kTag, "no game server; the report stays in the reports file");
+        return false;
+    }
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    return reports->Submit({{"id", NewReportId(millis)},
+                            {"questionId", questionId},
+                            {"reason", reason},
+                            {"appVersion", appVersion},
+                            {"time", time}});
+}
+
 CloudDatabase* SdkManager::Database() const {
     return m_state.isCloudInited && m_state.cloudDbEnabled ? m_services.database.get() : nullptr;
 }
@@ -456,6 +487,7 @@ void SdkManager::UseCloudServer(const std::string& serverUrl) {
         engine::LogWarning(kTag, "the services already run; the game server is not switched");
         return;
     }
+    m_reports.reset();
     m_services = ServiceSet{};
     m_services = MakeServerServices(m_stage, serverUrl);
     engine::LogInfo(kTag, "cloud services on the game server " + engine::UrlForLog(serverUrl));

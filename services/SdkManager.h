@@ -18,6 +18,7 @@
 #include "services/InterstitialCoolDown.h"
 #include "services/LocalServices.h"
 #include "services/MainThreadHandOff.h"
+#include "services/ReportDelivery.h"
 #include "services/SdkConfig.h"
 #include "services/Service.h"
 #include "services/ServiceSet.h"
@@ -155,6 +156,11 @@ public:
     std::string GetRemoteConfigStringValue(const std::string& key) const;
     bool GetRemoteConfigBooleanValue(const std::string& key) const;
     std::string GetRemoteConfigString(const std::string& key) const { return GetRemoteConfigStringValue(key); }
+    // A question report for the game server: kept in the data folder's outbox at once
+    // and sent while signed in, else on a later start. Nothing happens without a
+    // server to send to. False when it could not be kept for sending.
+    bool SendQuestionReport(int questionId, const std::string& reason, const std::string& appVersion,
+                            const std::string& time);
 
     // --- App update and resource update ---
     // The check the home screen runs after showing its panel: 0 no notice, 1 an
@@ -278,6 +284,8 @@ private:
     void SignInAnonymously();
     void SignInSuccess(const CloudUser& user);
     void StampRecord();
+    // The report delivery when there is a server to report to (made on first use); else null.
+    ReportDelivery* Reports();
     // The database when the cloud and its database are on; else null.
     CloudDatabase* Database() const;
     void InitializeRemoteConfig();
@@ -296,6 +304,8 @@ private:
     // Expires with this hub and at each reset; posted answers check it.
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
     ServiceSet m_services;
+    // After the services, so it ends before the channel it sends through.
+    std::unique_ptr<ReportDelivery> m_reports;
 };
 
 // The text form of an analytics value: decimal digits for numbers, the text itself.

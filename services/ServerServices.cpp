@@ -41,6 +41,7 @@ ServiceSet MakeServerServices(const TestAdStage& stage, const std::string& serve
     set.remoteConfig = std::make_unique<ServerRemoteConfig>(session);
     set.database = std::make_unique<ServerDatabase>(session);
     set.files = std::make_unique<ServerFileStore>(session);
+    set.reports = std::make_unique<ServerReportChannel>(session);
     set.messaging = std::make_unique<ServerPushMessaging>(session, std::move(set.messaging));
     return set;
 }
@@ -328,6 +329,21 @@ CloudFileStore::DownloadId ServerFileStore::Download(const std::string& objectPa
 
 void ServerFileStore::Cancel(DownloadId id) {
     if (id && engine::Engine::HasInstance()) engine::Engine::Instance().Web().Cancel(id);
+}
+
+// --- Question reports ---
+
+void ServerReportChannel::Send(const json& report, std::function<void(ReportSendOutcome, const std::string&)> done) {
+    if (m_session->Token().empty()) {
+        if (done) done(ReportSendOutcome::Failed, "not signed in to the game server");
+        return;
+    }
+    m_session->Request("POST", "/reports", report, [done = std::move(done)](const CloudSession::Reply& reply) {
+        if (!done) return;
+        if (reply.status >= 200 && reply.status < 300) done(ReportSendOutcome::Taken, "");
+        else if (reply.status == 400 || reply.status == 413) done(ReportSendOutcome::Refused, reply.error);
+        else done(ReportSendOutcome::Failed, reply.error);
+    });
 }
 
 // --- Push messages ---

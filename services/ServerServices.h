@@ -12,6 +12,7 @@
 
 #include "services/CloudDatabase.h"
 #include "services/LocalServices.h"
+#include "services/ReportChannel.h"
 
 namespace reel {
 
@@ -151,6 +152,18 @@ public:
     DownloadId Download(const std::string& objectPath, const std::filesystem::path& file,
                         std::function<void(const FileDownload&)> done) override;
     void Cancel(DownloadId id) override;
+
+private:
+    std::shared_ptr<CloudSession> m_session;
+};
+
+// Question reports with POST /reports and the session's token. A 400 or 413 is the
+// server saying it will never take the report; anything else that is not a 2xx is
+// tried again later.
+class ServerReportChannel : public ReportChannel {
+public:
+    explicit ServerReportChannel(std::shared_ptr<CloudSession> session) : m_session(std::move(session)) {}
+    void Send(const nlohmann::json& report, std::function<void(ReportSendOutcome, const std::string&)> done) override;
 
 private:
     std::shared_ptr<CloudSession> m_session;

@@ -7,6 +7,7 @@
 #include "services/AttributionService.h"
 #include "services/CloudDatabase.h"
 #include "services/CloudServices.h"
+#include "services/ReportChannel.h"
 #include "services/SocialNetwork.h"
 
 namespace reel {
@@ -28,6 +29,8 @@ struct ServiceSet {
     std::unique_ptr<CloudDatabase> database;
     // Likewise: the cloud file store of the resource update.
     std::unique_ptr<CloudFileStore> files;
+    // Likewise: where question reports go besides the reports file.
+    std::unique_ptr<ReportChannel> reports;
 
     bool Complete() const {
         return attribution && social && analytics && ads && cloudPlatform && messaging && auth && remoteConfig &&
@@ -36,7 +39,7 @@ struct ServiceSet {
     void Update(double dt) {
         Service* all[] = {attribution.get(), social.get(),  analytics.get(),    ads.get(),       cloudPlatform.get(),
                           messaging.get(),   auth.get(),    remoteConfig.get(), deepLinks.get(), cloudAnalytics.get(),
-                            database.get(), files.get()};
+                            database.get(), files.get(), reports.get()};
         for (Service* s : all)
             if (s) s->Update(dt);
     }

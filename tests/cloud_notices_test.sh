@@ -8,23 +8,13 @@ set -euo pipefail
 game="$1"
 server="$2"
 shots="${3:-}"
-work="$(mktemp -d)"
-server_pid=""
-cleanup() {
-    if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/loopback_server.sh"
 [[ -n "$shots" ]] || shots="$work/shots"
 mkdir -p "$shots" "$work/files/spread"
 
 # The services know the version in four parts ("0.1.0" is 0.1.0.0).
 version="$("$game" --version | awk '{print $2}')"
 while [[ "$(tr -cd . <<< "$version" | wc -c)" -lt 3 ]]; do version="$version.0"; done
-failures=0
-check() {  # check LABEL ACTUAL EXPECTED
-    if [[ "$2" == "$3" ]]; then echo "ok: $1"; else echo "FAIL: $1: got '$2', expected '$3'"; failures=$((failures + 1)); fi
-}
 
 # A small picture for the one cross-promotion entry, served from the file store.
 python3 - "$work/files/spread/1.png" <<'PY'
@@ -53,17 +43,7 @@ PY
 
 port_hint=0
 write_config '{"NeedUpdate": true, "IsForced": false, "DayLimited": 1}'
-"$server" --listen 127.0.0.1:0 --data-dir "$work/server" --config "$work/config.json" --files "$work/files" \
-    > "$work/server.out" 2> "$work/server.log" &
-server_pid=$!
-port=""
-for _ in $(seq 100); do
-    port="$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/server.out")"
-    [[ -n "$port" ]] && break
-    sleep 0.05
-done
-[[ -n "$port" ]] || { echo "FAIL: the server did not start"; cat "$work/server.log"; exit 1; }
-url="http://127.0.0.1:$port"
+start_server --files "$work/files"
 port_hint="$port"
 write_config '{"NeedUpdate": true, "IsForced": false, "DayLimited": 1}'
 sleep 1.2  # the server looks at its configuration again each second

@@ -6,33 +6,13 @@
 set -euo pipefail
 game="$1"
 server="$2"
-work="$(mktemp -d)"
-server_pid=""
-cleanup() {
-    if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/loopback_server.sh"
 
 echo '{"APP_CFG_DB_OPEN": true, "APP_CFG_DATA_SAVE": true, "APP_CFG_EVENT_OPEN": true}' > "$work/config.json"
-"$server" --listen 127.0.0.1:0 --data-dir "$work/server" --config "$work/config.json" \
-    > "$work/server.out" 2> "$work/server.log" &
-server_pid=$!
-port=""
-for _ in $(seq 100); do
-    port="$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/server.out")"
-    [[ -n "$port" ]] && break
-    sleep 0.05
-done
-[[ -n "$port" ]] || { echo "FAIL: the server did not start"; cat "$work/server.log"; exit 1; }
-url="http://127.0.0.1:$port"
+start_server
 
-failures=0
 diamonds() {  # a store that never had a balance holds the starting 500
     "$game" prefs get Diamond --data-dir "$1" 2>/dev/null || echo 500
-}
-check() {  # check LABEL ACTUAL EXPECTED
-    if [[ "$2" == "$3" ]]; then echo "ok: $1"; else echo "FAIL: $1: got '$2', expected '$3'"; failures=$((failures + 1)); fi
 }
 
 # A script that logs in with NAME and PASSWORD (create: the "New account" button).

@@ -2,32 +2,21 @@
 // packaged content with the clock pinned.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-
-#include <nlohmann/json.hpp>
-
 #include "challenge/ChallengeBoxDialog.h"
 #include "challenge/ChallengeDialog.h"
 #include "challenge/ChallengeManager.h"
 #include "challenge/ChallengeRankDialog.h"
+#include "challenge/ChallengeRankItem.h"
+#include "challenge/tests/ChallengeFixture.h"
 #include "core/DataManager.h"
-#include "core/EnumEventSystem.h"
-#include "core/GameObjects.h"
-#include "engine/app/AutomationDriver.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Label.h"
 #include "gameui/GameHead.h"
 #include "gameui/TipsFloatDialog.h"
-#include "services/SdkManager.h"
 
 namespace reel {
 namespace {
-
-namespace fs = std::filesystem;
-using nlohmann::json;
 
 // The home screen as far as the lobby needs it.
 class LobbyScene : public engine::Node {
@@ -45,67 +34,21 @@ public:
     ChallengeDialog* lobby;
 };
 
-class ChallengeLobbyTest : public ::testing::Test {
+class ChallengeLobbyTest : public testing::ChallengeTest {
 protected:
-    void TearDown() override {
-        m_driver.reset();
-        m_engine.reset();
-        EnumEventSystem::Instance().OnRecycled();
-        fs::remove_all(m_dir);
+    void RegisterScenes(engine::Engine& engine) override {
+        engine.Scenes().Register("Start", [] { return std::make_unique<LobbyScene>(); });
+        engine.Scenes().Register("Challenge", [] { return std::make_unique<engine::Node>("Challenge"); });
     }
 
-    void Start(const char* now) {
-        m_dir = fs::temp_directory_path() / ("rq-lobby-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        engine::EngineOptions options;
-        options.headless = true;
-        options.audio = false;
-        options.assetsDir = REEL_ASSETS_DIR;
-        options.dataDir = m_dir / "data";
-        options.seed = 5;
-        options.offline = true;
-        options.now = engine::ParseLocalIso(now);
-        m_engine = engine::Engine::Create(options);
-        ASSERT_TRUE(m_engine);
-        EnumEventSystem::Instance().OnRecycled();
-        SdkManager::Instance().ResetForTesting();
-        SdkManager::Instance().SetAdsMode(AdsMode::Fill);
-        CreateLongLivedObjects({"file://" + (m_dir / "no-content").string(), false});
-        ASSERT_TRUE(ChallengeManager::Create()->Init());
-        m_engine->Scenes().Register("Start", [] { return std::make_unique<LobbyScene>(); });
-        m_engine->Scenes().Register("Challenge", [] { return std::make_unique<engine::Node>("Challenge"); });
-        m_engine->Scenes().Load("Start");
-        engine::Engine* e = m_engine.get();
-        m_driver = std::make_unique<engine::AutomationDriver>(*e, [e](double s) {
-            for (long i = 0; i < static_cast<long>(std::ceil(s * 60 - 1e-9)); ++i) e->Step(1.0 / 60);
-        });
-        Run("wait 0.5");
-    }
-
-    json Run(const std::string& line) {
-        json reply = m_driver->Execute(line);
-        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-        return reply;
-    }
-    json Try(const std::string& line) { return m_driver->Execute(line); }
-    std::string Text(const std::string& path) { return Run("find " + path)["node"]["text"].get<std::string>(); }
-    bool Shown(const std::string& path) { return Run("find " + path)["node"]["visible"].get<bool>(); }
     ChallengeDialog& Lobby() { return *ChallengeDialog::instance; }
-    ChallengeManager& M() { return *ChallengeManager::instance; }
     void Open() {
         Lobby().Show(false);
         Run("wait 0.7");
     }
-    // Screenshots for looking at: REEL_CHALLENGE_SHOTS=<folder>.
-    void Shot(const std::string& name) {
-        if (const char* dir = std::getenv("REEL_CHALLENGE_SHOTS")) Run("screenshot " + std::string(dir) + "/" + name + ".png");
-    }
 
     static constexpr const char* kLobby = "Start/ChallengeDialog/BackImage/";
     static constexpr const char* kRank = "Start/ChallengeDialog/ChallengeRankDialog/BackImage/";
-    fs::path m_dir;
-    std::unique_ptr<engine::Engine> m_engine;
-    std::unique_ptr<engine::AutomationDriver> m_driver;
 };
 
 TEST_F(ChallengeLobbyTest, BeforeTheRoundACountdownAndASoonButton) {
@@ -178,6 +121,21 @@ TEST_F(ChallengeLobbyTest, TodaysRankingWithThePlayersOwnRowAndTheDailyClaim) {
     EXPECT_TRUE(Shown(std::string(kRank) + "MineBack"));
     const std::string mine = Text(std::string(kRank) + "MineBack/MineRankItem/TextRank");
     EXPECT_EQ(mine.back(), '+') << mine;
+    // The widest estimate ("8000+", for a score far below the list) keeps clear of the
+    // highlight's border and of the avatar beside it.
+    auto* own = dynamic_cast<ChallengeRankItem*>(m_engine->Scenes().Find(std::string(kRank) + "MineBack/MineRankItem"));
+    ASSERT_NE(own, nullptr);
+    ChallengeRankPlayer widest = own->Player();
+    widest.Rank = 8000;
+    own->SetData(widest, true);
+    m_engine->Render();
+    Shot("rank-own-estimate");
+    EXPECT_EQ(Text(std::string(kRank) + "MineBack/MineRankItem/TextRank"), "8000+");
+    const engine::Rect text = own->FindAs<engine::Label>("TextRank")->DrawnBounds();
+    const engine::Rect row = own->Find("ImageMine")->WorldBounds();
+    const engine::Rect head = own->Find("HeadButton")->WorldBounds();
+    EXPECT_GE(text.x, row.x + 6) << "the rank runs into the row's border";
+    EXPECT_LE(text.x + text.w, head.x - 2) << "the rank runs into the avatar";
 
     // The week tab.
     Run("tap " + std::string(kRank) + "BtWeek");

@@ -2,89 +2,51 @@
 // played through the driver as a player would.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "challenge/ChallengeMainManager.h"
 #include "challenge/ChallengeManager.h"
+#include "challenge/tests/ChallengeFixture.h"
 #include "core/DataManager.h"
-#include "core/EnumEventSystem.h"
-#include "core/GameObjects.h"
-#include "engine/app/AutomationDriver.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/ScrollList.h"
+#include "gameui/ThemeDialog.h"
+#include "gameui/LevelLook.h"
 #include "home/StartManager.h"
 #include "level/AnswerBoard.h"
 #include "level/AnswerItem.h"
 #include "services/LocalServices.h"
-#include "services/SdkManager.h"
 
 namespace reel {
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
+using testing::json;
 
-class ChallengePlayTest : public ::testing::Test {
+class ChallengePlayTest : public testing::ChallengeTest {
 protected:
-    void TearDown() override {
-        m_driver.reset();
-        m_engine.reset();
-        EnumEventSystem::Instance().OnRecycled();
-        fs::remove_all(m_dir);
-    }
-
     // withHome: the real home screen; otherwise an empty "Start" to return to.
     void Start(const char* now, bool withHome = false) {
-        m_dir = fs::temp_directory_path() / ("rq-chplay-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        engine::EngineOptions options;
-        options.headless = true;
-        options.audio = false;
-        options.assetsDir = REEL_ASSETS_DIR;
-        options.dataDir = m_dir / "data";
-        options.seed = 11;
-        options.offline = true;
-        options.now = engine::ParseLocalIso(now);
-        m_engine = engine::Engine::Create(options);
-        ASSERT_TRUE(m_engine);
-        EnumEventSystem::Instance().OnRecycled();
-        SdkManager::Instance().ResetForTesting();
-        SdkManager::Instance().SetAdsMode(AdsMode::Fill);
-        CreateLongLivedObjects({"file://" + (m_dir / "no-content").string(), false});
-        ASSERT_TRUE(ChallengeManager::Create()->Init());
-        if (withHome)
-            m_engine->Scenes().Register("Start", [] { return std::make_unique<StartManager>(LaunchOptions{}); });
-        else
-            m_engine->Scenes().Register("Start", [] { return std::make_unique<engine::Node>("Start"); });
-        m_engine->Scenes().Register("Challenge", [] { return std::make_unique<ChallengeMainManager>(); });
-        m_engine->Scenes().Load("Start");
-        engine::Engine* e = m_engine.get();
-        m_driver = std::make_unique<engine::AutomationDriver>(*e, [e](double s) {
-            for (long i = 0; i < static_cast<long>(std::ceil(s * 60 - 1e-9)); ++i) e->Step(1.0 / 60);
-        });
-        Run("wait 0.2");
+        m_withHome = withHome;
+        ChallengeTest::Start(now);
         M().CheckReset();
     }
 
-    json Run(const std::string& line) {
-        json reply = m_driver->Execute(line);
-        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-        return reply;
+    void RegisterScenes(engine::Engine& engine) override {
+        if (m_withHome)
+            engine.Scenes().Register("Start", [] { return std::make_unique<StartManager>(LaunchOptions{}); });
+        else
+            engine.Scenes().Register("Start", [] { return std::make_unique<engine::Node>("Start"); });
+        engine.Scenes().Register("Challenge", [] { return std::make_unique<ChallengeMainManager>(); });
     }
-    json Try(const std::string& line) { return m_driver->Execute(line); }
-    std::string Text(const std::string& path) { return Run("find " + path)["node"]["text"].get<std::string>(); }
-    bool Shown(const std::string& path) { return Run("find " + path)["node"]["visible"].get<bool>(); }
-    ChallengeManager& M() { return *ChallengeManager::instance; }
+    std::uint64_t Seed() const override { return 11; }
+    double SettleSeconds() const override { return 0.2; }
+
     ChallengeMainManager& Screen() { return *ChallengeMainManager::instance; }
     DataManager& Data() { return *DataManager::instance; }
-    void Shot(const std::string& name) {
-        if (const char* dir = std::getenv("REEL_CHALLENGE_SHOTS")) Run("screenshot " + std::string(dir) + "/" + name + ".png");
-    }
 
     // A round entered as the lobby enters it, played past its lead-in.
     void EnterRound(ChallengeMode mode, bool pastLeadIn = true) {
@@ -109,17 +71,20 @@ protected:
         Run("wait 2.2");
     }
     int CountEvents(const std::string& name) {
-        std::ifstream in(m_dir / "data" / kSecondAnalyticsFile);
+        std::ifstream in(m_data / kSecondAnalyticsFile);
         int n = 0;
         for (std::string line; std::getline(in, line);)
             if (line.find("\"" + name + "\"") != std::string::npos) ++n;
         return n;
     }
 
+    std::string Time() { return Text("Challenge/ImageTimeBg/TextTime"); }
+    int Judged() { return M().GetCurrentRight() + M().GetCurrentWrong(); }
+
     static constexpr const char* kResult = "Challenge/ChallengeResultDialog";
-    fs::path m_dir;
-    std::unique_ptr<engine::Engine> m_engine;
-    std::unique_ptr<engine::AutomationDriver> m_driver;
+    static constexpr const char* kSettings = "Challenge/SettingDialog";
+    static constexpr const char* kGear = "Challenge/GameHead/Container/BtSetting";
+    bool m_withHome = false;
 };
 
 TEST_F(ChallengePlayTest, EachQuestionIsJudgedOnceAndNothingCountsDuringTheLeadIn) {
@@ -305,7 +270,10 @@ TEST_F(ChallengePlayTest, ARoundFromTheHomeScreensLobbyToItsResultAndBack) {
     Press(true);
     Shot("round-running");
     Press(false);
-    Run("key Escape");  // the back key ends the round
+    Run("key Escape");  // the back key pauses; the settings' home leaves the round
+    Run("wait 0.7");
+    Shot("round-settings");
+    Run("tap Challenge/SettingDialog/BackImage/BtQuit");
     Run("wait 0.8");
     Run("expect " + std::string(kResult) + "/BackImage/TextScore text SCORE: 10");
     Run("expect " + std::string(kResult) + "/BackImage/TextRight text CORRENT: 2");
@@ -325,6 +293,170 @@ TEST_F(ChallengePlayTest, ARoundFromTheHomeScreensLobbyToItsResultAndBack) {
     Run("expect Start/DialyRewardDialog visible false");
     Run("expect Start/ChallengeDialog/BackImage/Round1/PlayButton1/Text text ✅ Played");
     Shot("home-after-round");
+}
+
+TEST_F(ChallengePlayTest, TheSettingsHoldTheRoundAndLetNothingBePressedBeneath) {
+    Start("2026-12-21T09:00:00");
+    EnterRound(ChallengeMode::First, false);
+    // Opened in the lead-in: the lead-in holds, and home waits as End does.
+    Run("wait 1");
+    Run("key Escape");
+    Run("wait 0.7");
+    ASSERT_TRUE(Shown(kSettings));
+    Run("expect " + std::string(kSettings) + "/BackImage/TextTitle text Paused");
+    EXPECT_FALSE(Shown(std::string(kSettings) + "/BackImage/BtAssist")) << "no assist in a ranked round";
+    EXPECT_NE(Text(std::string(kSettings) + "/BackImage/TextKeys").find("H prompt"), std::string::npos);
+    EXPECT_FALSE(Try("tap " + std::string(kSettings) + "/BackImage/BtQuit")["ok"]);
+    Run("wait 10");
+    EXPECT_TRUE(Screen().IsWaiting());
+    Run("key Escape");  // Escape again goes on playing
+    EXPECT_FALSE(Shown(kSettings));
+    Run("wait 3");
+    EXPECT_TRUE(Screen().IsWaiting()) << "the lead-in went on where it stood";
+    Run("wait 1.2");
+    EXPECT_FALSE(Screen().IsWaiting());
+    EXPECT_EQ(Time(), "03:00");
+
+    // Opened by the gear while the countdown runs: its seconds stand still and nothing on
+    // the screen counts, by mouse, key or call.
+    Run("wait 2");
+    EXPECT_EQ(Time(), "02:58");
+    Run("tap " + std::string(kGear));
+    Run("wait 0.7");
+    ASSERT_TRUE(Shown(kSettings));
+    Run("wait 30");
+    EXPECT_EQ(Time(), "02:58");
+    EXPECT_FALSE(Try("tap " + Answer(true))["ok"]);
+    EXPECT_FALSE(Try("tap Challenge/BtBack")["ok"]);
+    for (const char* key : {"1", "2", "3", "4", "h"}) Run(std::string("key ") + key);
+    AnswerBoard::instance->PressByKey(1);
+    Screen().OnClickProp();
+    Screen().OnClickBack();
+    Run("wait 2.2");
+    EXPECT_EQ(Judged(), 0);
+    EXPECT_EQ(M().GetPromptFree(), 2);
+    EXPECT_FALSE(Shown(kResult));
+    EXPECT_TRUE(Shown(kSettings));
+    Run("tap " + std::string(kSettings) + "/BackImage/BtResume");
+    Run("wait 1.05");
+    EXPECT_EQ(Time(), "02:57") << "the second under way when it opened goes on from where it stood";
+
+    // An answer pressed just before the settings opened is judged once, under them.
+    Run("tap " + Answer(true));
+    Run("key Escape");
+    Run("wait 5");
+    EXPECT_TRUE(Shown(kSettings));
+    EXPECT_EQ(M().GetCurrentRight(), 1);
+    EXPECT_EQ(Judged(), 1);
+    EXPECT_EQ(Screen().QuestionsShown(), 2);
+    EXPECT_EQ(Time(), "02:57");
+    Run("key Escape");
+    Run("wait 2.2");
+    EXPECT_EQ(Judged(), 1);
+    EXPECT_EQ(Time(), "02:55");
+
+    // A last heart lost in an answer that plays out under the settings ends the round:
+    // the result replaces them, and its back key leads home.
+    M().SetCurrentHeart(1);
+    Run("tap " + Answer(false));
+    Run("key Escape");
+    Run("wait 2.5");
+    EXPECT_TRUE(Shown(kResult));
+    EXPECT_FALSE(Shown(kSettings));
+    Run("key Escape");
+    Run("wait 0.5");
+    EXPECT_EQ(Run("dump")["scene"], "Start");
+}
+
+TEST_F(ChallengePlayTest, HomeFromTheSettingsLeavesTheRoundAsEndDoes) {
+    // The same round left by its End button and by the settings' home button.
+    struct Case {
+        const char* name;
+        std::vector<std::string> leave;
+    };
+    const std::vector<Case> cases = {
+        {"End", {"tap Challenge/BtBack"}},
+        {"settings", {"tap " + std::string(kGear), "wait 0.7", "tap " + std::string(kSettings) + "/BackImage/BtQuit"}},
+    };
+    std::vector<json> results;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start("2026-12-21T09:00:00");
+        EnterRound(ChallengeMode::First);
+        Press(true);
+        Press(false);
+        for (const std::string& line : c.leave) Run(line);
+        Run("wait 0.8");
+        EXPECT_TRUE(Shown(kResult));
+        EXPECT_FALSE(Shown(kSettings));
+        EXPECT_EQ(M().Mode, ChallengeMode::None);
+        Run("expect " + std::string(kResult) + "/BackImage/TextScore text SCORE: 5");
+        EXPECT_EQ(CountEvents("challenge:click:back"), 1);
+        // The result's back key leads home; the round is counted once.
+        Run("key Escape");
+        Run("wait 0.5");
+        EXPECT_EQ(Run("dump")["scene"], "Start");
+        const json prefs = Run("prefs")["prefs"];
+        json round;
+        for (const auto& [key, value] : prefs.items())
+            if (key.rfind("CE_", 0) == 0 || key == "Diamond") round[key] = value;
+        results.push_back(round);
+        TearDown();
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(results[0]["CE_CurrentFirst"], 5);
+    EXPECT_EQ(results[0]["CE_CurrentHeart"], 2);
+}
+
+TEST_F(ChallengePlayTest, ALookChosenOverTheRoundRepaintsItAtOnceAndHoldsTheClock) {
+    Start("2026-12-21T09:00:00");
+    EnterRound(ChallengeMode::First);
+    Run("tap " + std::string(kGear));
+    Run("wait 0.7");
+    Run("tap " + std::string(kSettings) + "/BackImage/BtTheme");
+    Run("wait 0.7");
+    ASSERT_TRUE(Shown("Challenge/ThemeDialog"));
+    EXPECT_FALSE(Shown(kSettings));
+    const std::string time = Time();
+    Screen().m_dialogTheme->BackContent()->SetScrollOffset(160);
+    Screen().m_dialogTheme->ButtonContent()->SetScrollOffset(95);
+    Run("tap Challenge/ThemeDialog/BackImage/BackContent/Content/BtBack5");
+    Run("tap Challenge/ThemeDialog/BackImage/ButtonContent/Content/BtButton4");
+    Run("tap Challenge/ThemeDialog/BackImage/BtFont0");
+    Shot("round-theme");
+    EXPECT_EQ(Screen().FindAs<engine::Panel>("Background")->ColorTop(), SceneBackground(5).top);
+    for (int i = 1; i <= 4; ++i) {
+        const std::string item = "AnswerBoard/AnswerItem" + std::to_string(i) + "/BtSelf/";
+        auto* face = Screen().FindAs<engine::Panel>(item + "ImgSelf");
+        ASSERT_NE(face, nullptr) << item;
+        EXPECT_EQ(face->ColorTop(), AnswerButtonTheme(4).looks[0].top) << item;
+        // The chosen white does not read on these light buttons: the dark ink stands in.
+        EXPECT_EQ(Screen().FindAs<engine::Label>(item + "TextAnswer")->Style().color, look::kInk) << item;
+    }
+    Run("wait 3");
+    EXPECT_EQ(Time(), time) << "the picker holds the round too";
+    EXPECT_EQ(Judged(), 0);
+    Run("key Escape");
+    EXPECT_FALSE(Shown("Challenge/ThemeDialog"));
+    Shot("round-repainted");
+    Press(true);
+    EXPECT_EQ(M().GetCurrentRight(), 1);
+    // The next question's buttons come up in the chosen look too.
+    auto* face = Screen().FindAs<engine::Panel>("AnswerBoard/AnswerItem1/BtSelf/ImgSelf");
+    EXPECT_EQ(face->ColorTop(), AnswerButtonTheme(4).looks[0].top);
+
+    // A look chosen while an answer plays out leaves its verdict showing.
+    const std::string right = Answer(true);
+    Run("tap " + right);
+    Run("wait 0.5");
+    auto* verdict = Screen().FindAs<engine::Panel>(right.substr(std::string("Challenge/").size()) + "/ImgSelf");
+    ASSERT_NE(verdict, nullptr);
+    const engine::Color shown = verdict->ColorTop();
+    EXPECT_EQ(shown, AnswerButtonTheme(4).looks[static_cast<int>(ButtonType::Right)].top);
+    Screen().m_dialogTheme->OnButtonThemeButtonClick(1);
+    EXPECT_EQ(verdict->ColorTop(), shown);
+    Run("wait 2.2");
+    EXPECT_EQ(face->ColorTop(), AnswerButtonTheme(1).looks[0].top);
 }
 
 }  // namespace

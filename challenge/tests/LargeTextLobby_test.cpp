@@ -2,79 +2,35 @@
 // no text leaves its box or runs into another one that did not at the normal size.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <vector>
 
 #include "challenge/ChallengeDialog.h"
 #include "challenge/ChallengeMainManager.h"
 #include "challenge/ChallengeManager.h"
-#include "gameui/DialogBase.h"
-#include "core/EnumEventSystem.h"
-#include "core/GameObjects.h"
-#include "engine/app/AutomationDriver.h"
+#include "challenge/tests/ChallengeFixture.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "gameui/DialogBase.h"
 #include "gameui/GameHead.h"
 #include "gameui/tests/LayoutCheck.h"
-#include "services/SdkManager.h"
 
 namespace reel {
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
-
-class LargeTextLobbyTest : public ::testing::Test {
+class LargeTextLobbyTest : public testing::ChallengeTest {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("rq-lobby-large-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        engine::EngineOptions options;
-        options.headless = true;
-        options.audio = false;
-        options.assetsDir = REEL_ASSETS_DIR;
-        options.dataDir = m_dir / "data";
-        options.seed = 5;
-        options.offline = true;
-        options.now = engine::ParseLocalIso("2026-12-22T09:00:00");  // a Tuesday's first round
-        m_engine = engine::Engine::Create(options);
-        ASSERT_TRUE(m_engine);
-        EnumEventSystem::Instance().OnRecycled();
-        SdkManager::Instance().ResetForTesting();
-        CreateLongLivedObjects({"file://" + (m_dir / "no-content").string(), false});
-        ASSERT_TRUE(ChallengeManager::Create()->Init());
-        m_engine->Scenes().Register("Start", [] {
+    void SetUp() override { Start("2026-12-22T09:00:00"); }  // a Tuesday's first round
+
+    void RegisterScenes(engine::Engine& engine) override {
+        engine.Scenes().Register("Start", [] {
             auto root = std::make_unique<engine::Node>("Start");
             root->SetSize({720, 1280});
             root->Add<GameHead>();
             root->Add<ChallengeDialog>();
             return root;
         });
-        m_engine->Scenes().Register("Challenge", [] { return std::make_unique<ChallengeMainManager>(); });
-        m_engine->Scenes().Load("Start");
-        engine::Engine* e = m_engine.get();
-        m_driver = std::make_unique<engine::AutomationDriver>(*e, [e](double s) {
-            for (long i = 0; i < static_cast<long>(std::ceil(s * 60 - 1e-9)); ++i) e->Step(1.0 / 60);
-        });
-        Run("wait 0.5");
-    }
-
-    void TearDown() override {
-        m_driver.reset();
-        m_engine.reset();
-        EnumEventSystem::Instance().OnRecycled();
-        fs::remove_all(m_dir);
-    }
-
-    json Run(const std::string& line) {
-        json reply = m_driver->Execute(line);
-        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-        return reply;
+        engine.Scenes().Register("Challenge", [] { return std::make_unique<ChallengeMainManager>(); });
     }
 
     void Check(const std::string& path, const std::string& shot, std::vector<std::string>& faults) {
@@ -84,10 +40,6 @@ protected:
         faults.insert(faults.end(), found.begin(), found.end());
         if (const char* dir = std::getenv("REEL_LAYOUT_SHOTS")) Run("screenshot " + std::string(dir) + "/" + shot + ".png");
     }
-
-    fs::path m_dir;
-    std::unique_ptr<engine::Engine> m_engine;
-    std::unique_ptr<engine::AutomationDriver> m_driver;
 };
 
 TEST_F(LargeTextLobbyTest, LobbyAndRankScreensKeepTheirTextsInsideAndApart) {

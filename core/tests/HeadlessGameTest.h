@@ -43,17 +43,29 @@ protected:
 
     // Web requests fail at once (the content network is a local folder either way).
     virtual bool Offline() const { return true; }
+    virtual std::uint64_t Seed() const { return 5; }
+    // The local time the game starts at.
+    virtual std::string StartTime() const { return kMorning; }
+    // The packaged files: the test's own (WritePackagedFiles), or empty for `Assets()`; a
+    // fixture may play on the build's packaged content instead.
+    virtual fs::path PackagedAssets() const { return {}; }
+    // Long-lived objects of a fixture's own, made after the shared ones and before the
+    // first scene loads.
+    virtual void CreateMoreObjects() {}
     virtual void RegisterScenes(engine::Engine& engine) = 0;
     virtual std::string FirstScene() const = 0;
     // Seconds of frames after the first scene loads, before the test takes over.
     virtual double SettleSeconds() const = 0;
+    // The online services of the run: the local stand-ins unless a test records one.
+    virtual SdkManager::ServiceFactory Services() const { return MakeLocalServices; }
 
     void StartGame() {
-        CreateEngine(5, Offline());
+        CreateEngine(Seed(), Offline(), StartTime(), PackagedAssets());
         ASSERT_TRUE(m_engine);
-        SdkManager::Instance().ResetForTesting();
+        SdkManager::Instance().ResetForTesting(Services());
         SdkManager::Instance().SetAdsMode(AdsMode::Fill);
         CreateLongLivedObjects({"file://" + (m_dir / "no-content").string(), false});
+        CreateMoreObjects();
         RegisterScenes(*m_engine);
         m_engine->Scenes().Load(FirstScene());
         CreateDriver();

@@ -248,6 +248,29 @@ void TweenCore::Kill() {
     NotifyKill();
 }
 
+void TweenCore::Hold() {
+    if (m_state == TweenState::Running && m_captured && Live()) {
+        if (m_kind == TweenKind::Value) ApplyProgress(0.0f);
+        else if (m_kind == TweenKind::Sequence) SeekContent(0.0);
+    }
+    if (m_state != TweenState::Idle && m_state != TweenState::Running) return;
+    ResetToIdle();
+    m_state = TweenState::Held;
+    m_parent = nullptr;
+}
+
+void TweenCore::ResetToIdle() {
+    if (m_state == TweenState::Dropped) return;
+    m_state = TweenState::Idle;
+    m_captured = false;
+    m_killNotified = false;
+    m_completing = false;
+    m_elapsed = 0.0;
+    m_pass = 0;
+    m_passTime = 0.0;
+    for (const SequenceEntry& e : m_entries) e.tween->ResetToIdle();
+}
+
 void TweenCore::Finish() {
     m_state = TweenState::Finished;
     Fire(m_settings.onComplete);

@@ -14,6 +14,7 @@ namespace engine::detail {
 
 enum class TweenState {
     Idle,      // being built
+    Held,      // handed to a manager that holds endless loops back (reduced motion)
     Running,   // started (a child: its sequence started)
     Finished,  // reached its end or was completed
     Killed,
@@ -93,6 +94,9 @@ public:
     void CompleteNow();
     // Stops where it is; only OnKill runs.
     void Kill();
+    // Holds back a tween: a running one first puts its values back where it began. It
+    // can be begun again later, as if it had just been started. No callback runs.
+    void Hold();
 
 private:
     struct Progress {
@@ -119,6 +123,7 @@ private:
     void SeekContent(double passTime);
     void Seek(double elapsed);
     void Rewind();
+    void ResetToIdle();
     bool PassForward(long long pass) const;
 
     TweenKind m_kind;

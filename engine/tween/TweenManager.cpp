@@ -25,7 +25,10 @@ TweenHandle TweenManager::Start(const Tween& tween) {
         LogWarning("Tween", "Start ignored: the tween already started or sits in a sequence");
         return {};
     }
-    if (m_reducedMotion && Endless(*core)) return {};
+    if (m_reducedMotion && Endless(*core)) {
+        Hold(core);
+        return TweenHandle(core);
+    }
     core->Begin(nullptr);
     m_tweens.push_back(core);
     return TweenHandle(core);
@@ -54,12 +57,28 @@ void TweenManager::Update(double dt) {
 
 void TweenManager::SetReducedMotion(bool on) {
     m_reducedMotion = on;
-    if (!on) return;
-    std::vector<std::shared_ptr<TweenCore>> targets;
-    for (const auto& core : m_tweens)
-        if (Active(*core) && Endless(*core)) targets.push_back(core);
-    for (const auto& core : targets) End(*core, false);
-    Prune();
+    if (on) {
+        std::vector<std::shared_ptr<TweenCore>> targets;
+        for (const auto& core : m_tweens)
+            if (Active(*core) && Endless(*core)) targets.push_back(core);
+        for (const auto& core : targets) Hold(core);
+        Prune();
+        return;
+    }
+    // Begun in the order they were held, so loops on the same value end up as they
+    // would have without the pause.
+    std::vector<std::shared_ptr<TweenCore>> held;
+    held.swap(m_held);
+    for (const auto& core : held) {
+        if (!core->GuardsAlive()) continue;
+        core->Begin(nullptr);
+        m_tweens.push_back(core);
+    }
+}
+
+void TweenManager::Hold(const std::shared_ptr<TweenCore>& core) {
+    core->Hold();
+    m_held.push_back(core);
 }
 
 std::size_t TweenManager::EndlessCount() const {
@@ -86,6 +105,7 @@ void TweenManager::End(TweenCore& core, bool complete) {
 
 void TweenManager::Kill(const TweenHandle& handle, bool complete) {
     if (const auto core = handle.m_core.lock()) {
+        std::erase(m_held, core);
         End(*core, complete);
         Prune();
     }
@@ -97,6 +117,7 @@ int TweenManager::Kill(std::string_view id, bool complete) {
     for (const auto& core : m_tweens) {
         if (core->Running() && core->Settings().id == id) targets.push_back(core);
     }
+    std::erase_if(m_held, [id](const auto& core) { return core->Settings().id == id; });
     int ended = 0;
     for (const auto& core : targets) {
         if (!core->Running()) continue;
@@ -108,6 +129,7 @@ int TweenManager::Kill(std::string_view id, bool complete) {
 }
 
 void TweenManager::KillAll(bool complete) {
+    m_held.clear();
     const std::vector<std::shared_ptr<TweenCore>> targets = m_tweens;
     for (const auto& core : targets) End(*core, complete);
     Prune();
@@ -122,15 +144,15 @@ void TweenManager::Play(const TweenHandle& handle) {
 }
 
 void TweenManager::Pause(std::string_view id) {
-    for (const auto& core : m_tweens) {
-        if (core->Settings().id == id) core->SetPaused(true);
-    }
+    for (const auto* list : {&m_tweens, &m_held})
+        for (const auto& core : *list)
+            if (core->Settings().id == id) core->SetPaused(true);
 }
 
 void TweenManager::Play(std::string_view id) {
-    for (const auto& core : m_tweens) {
-        if (core->Settings().id == id) core->SetPaused(false);
-    }
+    for (const auto* list : {&m_tweens, &m_held})
+        for (const auto& core : *list)
+            if (core->Settings().id == id) core->SetPaused(false);
 }
 
 std::size_t TweenManager::ActiveCount() const {
@@ -140,6 +162,8 @@ std::size_t TweenManager::ActiveCount() const {
 
 void TweenManager::Prune() {
     std::erase_if(m_tweens, [](const auto& core) { return !core->Running(); });
+    // A held loop whose owner is gone will never be wanted again.
+    std::erase_if(m_held, [](const auto& core) { return !core->GuardsAlive(); });
 }
 
 }  // namespace engine

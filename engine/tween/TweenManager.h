@@ -36,11 +36,16 @@ public:
     bool Paused() const { return m_paused; }
 
     // Reduced motion, for players who find movement hard: a tween that loops for ever
-    // does not start (its target keeps its value), and those running end where they are.
+    // is held back instead of starting (its target keeps its value), and those running
+    // stop, their values put back where their loop began. Switching it off starts every
+    // held loop whose guard is still alive, so the screen on view moves again at once.
+    // A held loop is not active; Kill, Pause and Play reach it by handle or id.
     void SetReducedMotion(bool on);
     bool ReducedMotion() const { return m_reducedMotion; }
     // Running tweens that loop for ever.
     std::size_t EndlessCount() const;
+    // Endless loops held back by reduced motion.
+    std::size_t HeldCount() const { return m_held.size(); }
 
     // Started and not yet ended (a paused tween is still active).
     bool IsActive(const TweenHandle& handle) const;
@@ -64,9 +69,11 @@ public:
 
 private:
     void End(detail::TweenCore& core, bool complete);
+    void Hold(const std::shared_ptr<detail::TweenCore>& core);
     void Prune();
 
     std::vector<std::shared_ptr<detail::TweenCore>> m_tweens;
+    std::vector<std::shared_ptr<detail::TweenCore>> m_held;      // endless loops waiting for motion
     std::vector<std::shared_ptr<detail::TweenCore>> m_stepping;  // this frame's tweens, while Update runs
     float m_timeScale = 1.0f;
     bool m_paused = false;

@@ -3,7 +3,10 @@
 // taken, the result with the best score, and the best kept after a restart.
 #include "infinite/tests/InfiniteFixture.h"
 
+#include "infinite/InfiniteAnswerLook.h"
 #include "infinite/InfiniteManager.h"
+#include "engine/render/TextLook.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/ScrollList.h"
 #include "gameui/LevelLook.h"
@@ -314,6 +317,85 @@ TEST_F(InfiniteRunTest, TheThemePickerRepaintsTheRunningScreenAndHoldsTheBar) {
     Run("wait 1");
     EXPECT_FALSE(Shown("Infinite/ThemeDialog"));
     EXPECT_LT(Time().CurrentTime, held) << "the bar runs again after";
+}
+
+}  // namespace
+}  // namespace reel
+
+namespace reel {
+namespace {
+
+// Every answer-button theme, both buttons, every look: the word and the key cap stay
+// readable on both ends of the face, in the normal look and in high contrast.
+TEST(InfiniteAnswerPaint, EveryThemeKeepsItsTextsReadable) {
+    const struct {
+        InfiniteAnswerLook look;
+        const char* name;
+    } looks[] = {{InfiniteAnswerLook::Normal, "normal"}, {InfiniteAnswerLook::Right, "right"}, {InfiniteAnswerLook::Wrong, "wrong"}};
+    for (int theme = 0; theme < AnswerButtonThemeCount(); ++theme)
+        for (int index = 0; index < 2; ++index)
+            for (const auto& l : looks) {
+                const InfiniteAnswerPaint paint = PaintInfiniteAnswer(theme, index, l.look);
+                const std::string where = "theme " + std::to_string(theme) + (index ? " false " : " true ") + l.name;
+                for (const engine::Color face : {paint.faceTop, paint.faceBottom}) {
+                    EXPECT_GE(engine::ContrastRatio(paint.ink, face), 4.5f) << where;
+                    EXPECT_GE(engine::ContrastRatio(paint.keyInk, face), 4.5f) << where << " key cap";
+                }
+                for (const engine::Color ink : {paint.ink, paint.keyInk}) {
+                    const engine::ContrastPair plate = engine::HighContrastPair(ink);
+                    EXPECT_GE(engine::ContrastRatio(plate.ink, plate.plate), 7.0f) << where << " high contrast";
+                }
+                // The look is the theme's own.
+                const Gradient& own = AnswerButtonTheme(theme).looks[static_cast<std::size_t>(
+                    l.look == InfiniteAnswerLook::Normal  ? ButtonType::Normal
+                    : l.look == InfiniteAnswerLook::Right ? ButtonType::Right
+                                                          : ButtonType::Wrong)];
+                EXPECT_EQ(paint.faceTop, own.top) << where;
+                EXPECT_EQ(paint.faceBottom, own.bottom) << where;
+            }
+}
+
+// The answer-button look picked over a running screen repaints both buttons at once, the
+// verdict looks of the next answer come in it too, and the next run starts in it.
+TEST_F(InfiniteRunTest, TheAnswerButtonsTakeTheLookChosenInThePicker) {
+    EnterRun();
+    const auto face = [](int index) {
+        return InfiniteModeScene::instance->FindAs<engine::Panel>(index == 0 ? "AnswerPart/BtTrue/Face"
+                                                                              : "AnswerPart/BtFalse/Face");
+    };
+    const auto word = [](int index) {
+        return InfiniteModeScene::instance->FindAs<engine::Label>(index == 0 ? "AnswerPart/BtTrue/Text"
+                                                                              : "AnswerPart/BtFalse/Text");
+    };
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(face(i)->ColorTop(), PaintInfiniteAnswer(0, i, InfiniteAnswerLook::Normal).faceTop);
+    Run("key Escape");
+    Run("wait 0.6");
+    Run("tap Infinite/SettingDialog/BackImage/BtTheme");
+    Run("wait 0.7");
+    InfiniteModeScene::instance->m_ThemeDialog->ButtonContent()->SetScrollOffset(ThemeDialog::ButtonScrollFor(5));
+    Run("tap Infinite/ThemeDialog/BackImage/ButtonContent/Content/BtButton5");
+    for (int i = 0; i < 2; ++i) {
+        const InfiniteAnswerPaint paint = PaintInfiniteAnswer(5, i, InfiniteAnswerLook::Normal);
+        EXPECT_EQ(face(i)->ColorTop(), paint.faceTop) << i;
+        EXPECT_EQ(word(i)->Style().color, paint.ink) << i;
+    }
+    EXPECT_NE(face(0)->ColorTop(), PaintInfiniteAnswer(0, 0, InfiniteAnswerLook::Normal).faceTop);
+    Run("key Escape");
+    Run("wait 1");
+
+    // A wrong answer: the pressed button wrong, the other right, both words keep their marks.
+    const int pressed = Scene().CurrentAnswer ? 1 : 0;
+    Run(std::string("tap ") + (pressed == 0 ? kTrue : kFalse));
+    EXPECT_EQ(face(pressed)->ColorTop(), PaintInfiniteAnswer(5, pressed, InfiniteAnswerLook::Wrong).faceTop);
+    EXPECT_EQ(face(1 - pressed)->ColorTop(), PaintInfiniteAnswer(5, 1 - pressed, InfiniteAnswerLook::Right).faceTop);
+    EXPECT_EQ(word(0)->Text().rfind("✅", 0), 0u);
+    EXPECT_EQ(word(1)->Text().rfind("❌", 0), 0u);
+    Run("wait 1.1");
+    EXPECT_EQ(face(pressed)->ColorTop(), PaintInfiniteAnswer(5, pressed, InfiniteAnswerLook::Normal).faceTop);
+
+    m_engine->Scenes().Load("Infinite");
+    Run("wait 0.8");
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(face(i)->ColorTop(), PaintInfiniteAnswer(5, i, InfiniteAnswerLook::Normal).faceTop);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Panel.h"
 #include "engine/tween/TweenManager.h"
+#include "gameui/AccessibilityDialog.h"
 #include "gameui/AccessibilityOptions.h"
 #include "gameui/DialogBase.h"
 #include "gameui/tests/LayoutCheck.h"
@@ -171,6 +172,62 @@ TEST_F(LargeTextLayoutTest, NothingLoopsOnTheScreensUnderReducedMotion) {
         Run("wait 3");
         EXPECT_EQ(m_engine->Tweens().EndlessCount(), 0u) << scene;
     }
+}
+
+// The comfort settings put a change of motion in force on the screen on view: off starts
+// the home screen's logo and hero at once, on stops them where their loops began.
+TEST_F(LargeTextLayoutTest, TheComfortSettingsStartAndStopTheHomeLoopsAtOnce) {
+    Apply();
+    m_engine->Scenes().Load("Start");
+    Run("wait 1.5");
+    ASSERT_EQ(m_engine->Tweens().EndlessCount(), 0u);
+    engine::Node& hero = *m_engine->Scenes().Find("Start")->Find("HomePart/Hero");
+    const engine::Vec2 rest = hero.Position();
+    OpenAccessibilityDialog(*m_engine->Scenes().Find("Start"));
+    Run("wait 0.7");
+    const std::string button = "Start/AccessibilityDialog/BackImage/BtReducedMotion";
+    Run("tap " + button);
+    EXPECT_EQ(m_engine->Store().GetInt(kReducedMotionKey), 0);
+    EXPECT_GE(m_engine->Tweens().EndlessCount(), 2u) << "the logo and the hero wait for the next visit";
+    Run("wait 0.5");
+    EXPECT_GT(hero.Position().y, rest.y + 1) << "the hero does not move";
+    Run("tap " + button);
+    EXPECT_EQ(m_engine->Tweens().EndlessCount(), 0u);
+    EXPECT_EQ(hero.Position(), rest);
+    EXPECT_FLOAT_EQ(m_engine->Scenes().Find("Start")->Find("HomePart/ImgLogo")->Scale().x, 1.0f);
+    Run("wait 0.5");
+    EXPECT_EQ(hero.Position(), rest);
+}
+
+// Under reduced motion a run fades in instead of popping, the statement fades across to
+// the next one instead of flipping, in the same time, and the diamonds of a right answer
+// land in the head bar at once.
+TEST_F(LargeTextLayoutTest, UnderReducedMotionTheRunFadesAndItsDiamondsLandAtOnce) {
+    Apply();
+    Run("tap Start/HomePart/BtInfiniteMode");
+    Run("wait 0.25");
+    engine::Node& answers = *m_engine->Scenes().Find("Infinite")->Find("AnswerPart");
+    EXPECT_FLOAT_EQ(answers.Scale().x, 1.0f);
+    EXPECT_GT(answers.Opacity(), 0.0f);
+    EXPECT_LT(answers.Opacity(), 1.0f);
+    EXPECT_FALSE(Scene().AnswerIsClick);
+    Run("wait 0.55");
+    EXPECT_FLOAT_EQ(answers.Opacity(), 1.0f);
+    ASSERT_TRUE(Scene().AnswerIsClick);
+
+    const int pays = Scene().CurrentDiamond;
+    const int before = Pref("Diamond", 500);
+    Run(std::string("tap ") + (Scene().CurrentAnswer ? kTrue : kFalse));
+    EXPECT_EQ(Pref("Diamond", 500), before + pays);
+    EXPECT_EQ(Text("Infinite/GameHead/Container/BtShop/DiamondPill/TextDiamond"), std::to_string(before + pays));
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(Shown("Infinite/FlyDiamond" + std::to_string(i))) << i;
+    engine::Node& statement = *m_engine->Scenes().Find("Infinite")->Find("QuestionPart/Card/QuestionText");
+    Run("wait 0.65");
+    EXPECT_FLOAT_EQ(statement.Scale().y, 1.0f);
+    EXPECT_LT(statement.Opacity(), 1.0f);
+    Run("wait 0.45");
+    EXPECT_FLOAT_EQ(statement.Opacity(), 1.0f);
+    EXPECT_TRUE(Scene().AnswerIsClick) << "the next statement takes answers as it would after a flip";
 }
 
 // Without reduced motion the same screens do loop, so the check above can see a loop.

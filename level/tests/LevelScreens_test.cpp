@@ -1,9 +1,13 @@
 // The level screen's layout and keys: answer rows for every number of answers, Escape
 // on stacked dialogs, the keyboard, and what a video button says when no video is ready.
 #include <algorithm>
+#include <optional>
 
 #include "engine/render/TextRenderer.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/AnimationPlayer.h"
 #include "engine/ui/Label.h"
+#include "gameui/AccessibilityOptions.h"
 #include "gameui/tests/LayoutCheck.h"
 #include "level/AnswerBoard.h"
 #include "level/AnswerItem.h"
@@ -50,6 +54,12 @@ protected:
         ASSERT_EQ(rects.size(), count) << when;
         const json banner = Run("find Main/QuestionBoard/ImgStates")["node"]["rect"];
         const float bannerBottom = banner[1].get<float>();
+        // Evenly spaced: the same gap between every two neighbouring rows.
+        std::vector<engine::Rect> rows = rects;
+        std::sort(rows.begin(), rows.end(), [](const engine::Rect& a, const engine::Rect& b) { return a.y > b.y; });
+        for (std::size_t i = 2; i < rows.size(); ++i)
+            EXPECT_NEAR(rows[i - 1].y - (rows[i].y + rows[i].h), rows[0].y - (rows[1].y + rows[1].h), 1.0f)
+                << when << ": rows " << i - 1 << " and " << i << " are not spaced like the first two";
         for (std::size_t a = 0; a < rects.size(); ++a) {
             EXPECT_LT(rects[a].y + rects[a].h, bannerBottom) << when << ": button under the banner";
             for (std::size_t b = a + 1; b < rects.size(); ++b) {
@@ -367,6 +377,83 @@ TEST_F(KeyboardTutorialTest, ReturnWalksThroughTheTutorial) {
     Run("wait 1.5");
     EXPECT_EQ(DataManager::instance->GetGuideNormalStep(), 5);
     EXPECT_EQ(Pref("Diamond"), 502) << "the raised right answer was pressed";
+}
+
+}  // namespace
+}  // namespace reel
+
+namespace reel {
+namespace {
+
+// The tutorial with the packaged animation clips, so the hand can tap.
+class HandTutorialTest : public KeyboardTutorialTest {
+protected:
+    void SetUp() override {
+        MakeFolders("level");
+        FreshInstall();
+        if (!HasFatalFailure()) StartGame();
+    }
+    void FreshInstall() {
+        std::filesystem::remove_all(m_dir);
+        PrepareFiles();
+        std::filesystem::create_directory_symlink(std::filesystem::path(REEL_ASSETS_DIR) / "anim", Assets() / "anim");
+    }
+};
+
+// The pointing hand of the answer step taps on its point, or under reduced motion stands
+// still there, and follows a change of the setting at once; the tutorial goes on the same.
+TEST_F(HandTutorialTest, UnderReducedMotionTheHandStandsStillOnItsPoint) {
+    struct Case {
+        bool reduced;
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(c.reduced ? "reduced motion" : "full motion");
+        ApplyAccessibility(*m_engine, {0, false, c.reduced});
+        for (int step = 2; step <= 4; ++step) Run("key Return");
+        auto* hand = m_engine->Scenes().Find("Main")->FindAs<engine::AnimationPlayer>("GuideManager/Hand");
+        ASSERT_NE(hand, nullptr);
+        // Over one whole tap (1.2 s), does the hand leave where it stood?
+        const auto moves = [&] {
+            const engine::Vec2 first = hand->Position();
+            bool moved = false;
+            for (int i = 0; i < 12; ++i) {
+                Run("wait 0.1");
+                moved = moved || !(hand->Position() == first);
+            }
+            return moved;
+        };
+        EXPECT_TRUE(hand->EffectivelyVisible());
+        std::optional<engine::Vec2> point;
+        if (c.reduced) point = hand->Position();
+        EXPECT_EQ(hand->IsPlaying(), !c.reduced);
+        EXPECT_EQ(moves(), !c.reduced) << "the hand taps only with full motion";
+        EXPECT_EQ(m_engine->Tweens().EndlessCount(), 0u);
+
+        // The setting flipped while the hand is up.
+        ApplyAccessibility(*m_engine, {0, false, !c.reduced});
+        Run("wait 0.05");
+        if (!point) point = hand->Position();
+        EXPECT_EQ(hand->IsPlaying(), c.reduced);
+        EXPECT_EQ(moves(), c.reduced);
+        ApplyAccessibility(*m_engine, {0, false, true});
+        Run("wait 0.05");
+        EXPECT_FALSE(hand->IsPlaying());
+        EXPECT_EQ(hand->Position(), *point) << "stopped off its point";
+        EXPECT_FLOAT_EQ(hand->Scale().x, 1.0f);
+        EXPECT_FALSE(moves());
+
+        Run("key Return");
+        Run("wait 1.5");
+        EXPECT_EQ(DataManager::instance->GetGuideNormalStep(), 5);
+        EXPECT_FALSE(hand->Visible());
+        if (c.reduced) {
+            // Again from a fresh install for the other case.
+            m_driver.reset();
+            m_engine.reset();
+            FreshInstall();
+            StartGame();
+        }
+    }
 }
 
 }  // namespace

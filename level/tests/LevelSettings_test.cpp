@@ -16,8 +16,11 @@
 #include "gameui/LevelLook.h"
 #include "gameui/QuestionReport.h"
 #include "gameui/ThemeDialog.h"
+#include "gameui/UiLook.h"
 #include "engine/ui/ScrollList.h"
 #include "level/MainManager.h"
+#include "services/ReportChannel.h"
+#include "services/ReportOutbox.h"
 #include "level/TimeCount.h"
 #include "level/tests/LevelFixture.h"
 
@@ -96,7 +99,9 @@ TEST_F(LevelSettingsTest, ThemeChoicesAreStoredAndShownOnTheRunningScreen) {
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->ColorTop(), AnswerButtonTheme(3).looks[0].top);
     auto* answer = MainManager::instance->FindAs<engine::Label>("AnswerBoard/AnswerItem1/BtSelf/TextAnswer");
-    EXPECT_EQ(answer->Style().color, DataManager::instance->Settings().ThemeFontTextColor.at(0));
+    // White does not read on these light buttons: the look's dark ink stands in.
+    EXPECT_EQ(DataManager::instance->Settings().ThemeFontTextColor.at(0), engine::Color::White());
+    EXPECT_EQ(answer->Style().color, look::kInk);
     EXPECT_FLOAT_EQ(LeftTime(), held) << "the picker holds the countdown too";
 
     Run("key Escape");
@@ -131,6 +136,57 @@ TEST_F(LevelSettingsTest, AReportedQuestionIsWrittenWithItsFieldsAndThanked) {
     EXPECT_EQ(lines[0]["reason"], "typo");
     EXPECT_EQ(lines[0]["appVersion"], engine::kAppVersion4);
     EXPECT_EQ(lines[0]["time"].get<std::string>().rfind("2026-12-23T10:00:", 0), 0u) << lines[0]["time"];
+}
+
+// The game's report route stands in here: what reached it, answered as taken.
+class RecordingReports : public ReportChannel {
+public:
+    explicit RecordingReports(std::shared_ptr<std::vector<json>> sent) : m_sent(std::move(sent)) {}
+    void Send(const json& report, std::function<void(ReportSendOutcome, const std::string&)> done) override {
+        m_sent->push_back(report);
+        done(ReportSendOutcome::Taken, "");
+    }
+
+private:
+    std::shared_ptr<std::vector<json>> m_sent;
+};
+
+class LevelReportToServerTest : public LevelSettingsTest {
+protected:
+    bool Offline() const override { return false; }  // so the device signs in
+    SdkManager::ServiceFactory Services() const override {
+        return [sent = m_sent](const TestAdStage& stage) {
+            ServiceSet set = MakeLocalServices(stage);
+            set.reports = std::make_unique<RecordingReports>(sent);
+            return set;
+        };
+    }
+    std::shared_ptr<std::vector<json>> m_sent = std::make_shared<std::vector<json>>();
+};
+
+TEST_F(LevelReportToServerTest, AReportFromTheSettingsAlsoGoesToTheGameServerOnce) {
+    OpenSettings();
+    Run("tap Main/SettingDialog/BackImage/BtReport");
+    Run("wait 0.7");
+    Run("tap Main/ReportDialog/BackImage/Reasons/BtReason1");
+    Run("wait 0.5");
+    ASSERT_EQ(m_sent->size(), 1u);
+    const json& sent = m_sent->front();
+    EXPECT_EQ(sent["questionId"], 0);
+    EXPECT_EQ(sent["reason"], "wrong_answer");
+    EXPECT_EQ(sent["appVersion"], engine::kAppVersion4);
+    EXPECT_EQ(sent["time"].get<std::string>().rfind("2026-12-23T10:00:", 0), 0u) << sent["time"];
+    EXPECT_FALSE(sent.value("id", std::string()).empty());
+    EXPECT_TRUE(std::filesystem::is_empty(m_data / kReportOutboxFolder)) << "a report the server took does not wait";
+    // The reports file has it too, as before.
+    std::ifstream in(m_data / kReportsFile);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(json::parse(line)["reason"], "wrong_answer");
+
+    Restart();
+    Run("wait 1");
+    EXPECT_EQ(m_sent->size(), 1u) << "not sent again on the next start";
 }
 
 TEST_F(LevelSettingsTest, CountdownAssistGivesHalfAsMuchTimeAgainFromTheNextQuestion) {

@@ -31,7 +31,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: reelquiz-server --listen HOST:PORT --data-dir DIR [--database postgresql://...]\n"
                  "                       [--config FILE] [--files DIR] [--cert FILE --key FILE]\n"
-                 "                       [--threads N] [--auth-per-minute N]\n"
+                 "                       [--threads N] [--auth-per-minute N] [--reports-per-minute N]\n"
                  "       reelquiz-server --data-dir DIR [--database ...] --push UID --message JSON\n");
 }
 
@@ -79,6 +79,9 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
         else if (arg == "--auth-per-minute") {
             options.settings.authPerMinute = std::atof(v->c_str());
             options.settings.authBurst = std::max(1.0, options.settings.authPerMinute / 3);
+        } else if (arg == "--reports-per-minute") {
+            options.settings.reportsPerMinute = std::atof(v->c_str());
+            options.settings.reportBurst = std::max(1.0, options.settings.reportsPerMinute);
         } else if (arg == "--push") options.pushUid = *v;
         else if (arg == "--message") options.pushMessage = *v;
         else {

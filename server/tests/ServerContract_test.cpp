@@ -305,8 +305,122 @@ TEST_P(ServerContract, PushMessagesAreHandedOutOnce) {
     });
 }
 
+// Question reports: one row each in the reports table, for the token's uid.
+class ReportRoute : public ServerTest {
+protected:
+    void Customize(ServerSettings& s) override {
+        s.reportsPerMinute = 0.01;  // no refill within a test
+        s.reportBurst = 3;
+        s.authPerMinute = 6000;  // the cases below sign in many devices
+        s.authBurst = 100;
+    }
+    static json Report(const std::string& id, const std::string& reason = "typo") {
+        return json{{"id", id}, {"questionId", 1204}, {"reason", reason}, {"appVersion", "0.1.0.0"},
+                    {"time", "2026-12-24T21:05:00"}};
+    }
+    std::vector<QuestionReportRow> Rows(const std::string& uid) {
+        return RunTransaction(storage(), [&](StorageTransaction& tx) { return tx.ReportsOf(uid); });
+    }
+};
+
+TEST_P(ReportRoute, AReportIsStoredOnceUnderTheTokensUid) {
+    const std::filesystem::path logFile = dir.path() / "server.log";
+    engine::Log::SetFile(logFile);
+    const Device d = SignIn();
+    json body = Report("r-0001-abcdef");
+    body["uid"] = "someone-else";  // never taken from the body
+    const Reply first = Call("POST", "/reports", d.token, body.dump());
+    EXPECT_EQ(first.status, 201);
+    EXPECT_EQ(first.body["id"], "r-0001-abcdef");
+    const Reply again = Call("POST", "/reports", d.token, body.dump());
+    EXPECT_EQ(again.status, 200) << "a resend after a lost reply is taken as done";
+    const std::vector<QuestionReportRow> rows = Rows(d.uid);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id, "r-0001-abcdef");
+    EXPECT_EQ(rows[0].questionId, 1204);
+    EXPECT_EQ(rows[0].reason, "typo");
+    EXPECT_EQ(rows[0].appVersion, "0.1.0.0");
+    EXPECT_EQ(rows[0].time, "2026-12-24T21:05:00");
+    EXPECT_GT(rows[0].receivedAt, 1'700'000'000);
+    EXPECT_TRUE(Rows("someone-else").empty());
+
+    // Another device may use the same id: ids are the device's own.
+    const Device other = SignIn();
+    EXPECT_EQ(Call("POST", "/reports", other.token, Report("r-0001-abcdef", "other").dump()).status, 201);
+    EXPECT_EQ(Rows(other.uid).size(), 1u);
+
+    engine::Log::SetFile(dir.path() / "unused.log");
+    std::ifstream in(logFile);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("of question 1204 (typo"), std::string::npos);
+    EXPECT_EQ(log.find(d.token), std::string::npos);
+}
+
+TEST_P(ReportRoute, BadReportsAreRefusedWithAOneLineReasonAndStoreNothing) {
+    struct Case {
+        const char* what;
+        std::string token;
+        std::string body;
+        int status;
+    };
+    const Device d = SignIn();
+    auto with = [](const char* member, json value) {
+        json body = Report("r-bad-000001");
+        if (value.is_discarded()) body.erase(member);
+        else body[member] = std::move(value);
+        return body.dump();
+    };
+    const json gone = json(json::value_t::discarded);
+    // Each case from a device of its own, so the per-uid limit stays out of the way.
+    const std::vector<Case> cases = {
+        {"no token", "", Report("r-bad-000001").dump(), 401},
+        {"a made-up token", std::string(64, 'b'), Report("r-bad-000001").dump(), 401},
+        {"broken JSON", "*", "{\"id\":", 400},
+        {"not an object", "*", "[1]", 400},
+        {"unknown reason", "*", with("reason", "boring"), 400},
+        {"reason in words", "*", with("reason", "wrong answer"), 400},
+        {"reason not text", "*", with("reason", 3), 400},
+        {"question id as text", "*", with("questionId", "1204"), 400},
+        {"question id a fraction", "*", with("questionId", 12.5), 400},
+        {"negative question id", "*", with("questionId", -1), 400},
+        {"question id too large", "*", with("questionId", 4294967296LL), 400},
+        {"no question id", "*", with("questionId", gone), 400},
+        {"version too long", "*", with("appVersion", std::string(33, '1')), 400},
+        {"version with a line break", "*", with("appVersion", "0.1\n0.0"), 400},
+        {"no time", "*", with("time", gone), 400},
+        {"id with a slash", "*", with("id", "r/../../x0"), 400},
+        {"id too short", "*", with("id", "r1"), 400},
+        {"oversized body", "*", with("time", std::string(8000, 'x')), 413},
+    };
+    for (const Case& c : cases) {
+        const Device caller = c.token == "*" ? SignIn() : d;
+        const std::string token = c.token == "*" ? caller.token : c.token;
+        const Reply reply = Call("POST", "/reports", token, c.body);
+        EXPECT_EQ(reply.status, c.status) << c.what;
+        ASSERT_TRUE(reply.body.is_object() && reply.body.contains("error")) << c.what;
+        const std::string reason = reply.body["error"].get<std::string>();
+        EXPECT_FALSE(reason.empty()) << c.what;
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << c.what;
+        EXPECT_TRUE(Rows(caller.uid).empty()) << c.what;
+    }
+}
+
+TEST_P(ReportRoute, ReportsAreLimitedPerUid) {
+    const Device d = SignIn();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Call("POST", "/reports", d.token, Report("r-limit-" + std::to_string(i) + "-xx").dump()).status, 201);
+    }
+    const Reply refused = Call("POST", "/reports", d.token, Report("r-limit-3-xx").dump());
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_TRUE(refused.body.contains("error"));
+    EXPECT_EQ(Rows(d.uid).size(), 3u);
+    const Device other = SignIn();
+    EXPECT_EQ(Call("POST", "/reports", other.token, Report("r-limit-0-xx").dump()).status, 201) << "others go on";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ServerContract, ::testing::Values("sqlite", "postgres"));
 INSTANTIATE_TEST_SUITE_P(Backends, AccountResolve, ::testing::Values("sqlite", "postgres"));
+INSTANTIATE_TEST_SUITE_P(Backends, ReportRoute, ::testing::Values("sqlite", "postgres"));
 
 }  // namespace
 }  // namespace server::test

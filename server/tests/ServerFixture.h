@@ -40,6 +40,11 @@ private:
             owner_.Tick();
             inner_->Remove(c, k);
         }
+        bool AddReport(const QuestionReportRow& r) override {
+            owner_.Tick();
+            return inner_->AddReport(r);
+        }
+        std::vector<QuestionReportRow> ReportsOf(const std::string& uid) override { return inner_->ReportsOf(uid); }
         void Commit() override { inner_->Commit(); }
 
     private:

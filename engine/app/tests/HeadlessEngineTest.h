@@ -42,15 +42,19 @@ protected:
             fs::copy_file(fs::path(REEL_SOURCE_DIR) / "content" / "config" / config, Assets() / "config" / config);
     }
 
-    // A headless engine on those assets and `m_data`, its clock at a fixed morning.
-    void CreateEngine(std::uint64_t seed, bool offline) {
+    static constexpr const char* kMorning = "2026-12-23T10:00:00";
+
+    // A headless engine on `m_data` and those assets (or the given folder), its clock at a
+    // fixed morning unless a test pins another time.
+    void CreateEngine(std::uint64_t seed, bool offline, const std::string& now = kMorning,
+                      const fs::path& assets = {}) {
         engine::EngineOptions options;
         options.headless = true;
-        options.assetsDir = Assets();
+        options.assetsDir = assets.empty() ? Assets() : assets;
         options.dataDir = m_data;
         options.seed = seed;
         options.offline = offline;
-        options.now = engine::ParseLocalIso("2026-12-23T10:00:00");
+        options.now = engine::ParseLocalIso(now);
         m_engine = engine::Engine::Create(options);
     }
 

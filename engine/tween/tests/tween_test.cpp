@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -327,7 +328,7 @@ TEST_F(TweenTest, ReducedMotionStopsEndlessLoopsAndKeepsFiniteTweens) {
     const TweenHandle running = tweens.Start(loop());
     tweens.Update(0.2);
     EXPECT_EQ(tweens.EndlessCount(), 1u);
-    // Switching it on ends the loop where it stands.
+    // Switching it on stops the loop (back where it began).
     tweens.SetReducedMotion(true);
     EXPECT_FALSE(tweens.IsActive(running));
     EXPECT_EQ(tweens.EndlessCount(), 0u);
@@ -346,6 +347,74 @@ TEST_F(TweenTest, ReducedMotionStopsEndlessLoopsAndKeepsFiniteTweens) {
     // Off again: loops start as before.
     tweens.SetReducedMotion(false);
     EXPECT_TRUE(tweens.IsActive(tweens.Start(loop())));
+}
+
+// Loops held back under reduced motion come back when it is switched off, unless their
+// owner killed them or is gone; a stopped loop leaves its value where the loop began.
+TEST_F(TweenTest, LoopsHeldBackByReducedMotionStartAgainWhenItEnds) {
+    struct Loop {
+        const char* name;
+        bool startedBefore;  // running when reduced motion came on, else started under it
+        enum { Kept, KilledById, KilledByHandle, OwnerGone } fate;
+    };
+    const Loop loops[] = {
+        {"running, kept", true, Loop::Kept},
+        {"held, kept", false, Loop::Kept},
+        {"running, killed by id", true, Loop::KilledById},
+        {"held, killed by handle", false, Loop::KilledByHandle},
+        {"held, owner gone", false, Loop::OwnerGone},
+    };
+    constexpr std::size_t n = std::size(loops);
+    std::array<float, n> values{};
+    std::array<TweenHandle, n> handles;
+    std::array<std::shared_ptr<int>, n> owners;
+    const auto loopOn = [](float* v, const std::shared_ptr<int>& owner, std::string id) {
+        return Tween::To([v] { return *v; }, [v](float x) { *v = x; }, 3.0f, 0.5)
+            .SetLoops(-1, LoopType::Yoyo)
+            .SetId(std::move(id))
+            .SetGuard(owner);
+    };
+    const auto make = [&](std::size_t i) {
+        owners[i] = std::make_shared<int>(0);
+        values[i] = 1.0f;
+        return loopOn(&values[i], owners[i], loops[i].fate == Loop::KilledById ? "doomed" : "");
+    };
+    float extra = 1.0f;
+    const auto extraOwner = std::make_shared<int>(0);
+    for (std::size_t i = 0; i < n; ++i)
+        if (loops[i].startedBefore) handles[i] = tweens.Start(make(i));
+    tweens.Update(0.2);
+    tweens.SetReducedMotion(true);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!loops[i].startedBefore) handles[i] = tweens.Start(make(i));
+        EXPECT_FLOAT_EQ(values[i], 1.0f) << loops[i].name << ": not back where its loop began";
+    }
+    EXPECT_EQ(tweens.EndlessCount(), 0u);
+    EXPECT_EQ(tweens.HeldCount(), n);
+    const Tween again = loopOn(&extra, extraOwner, "");
+    tweens.Start(again);
+    EXPECT_FALSE(tweens.IsActive(tweens.Start(again))) << "a held loop starts once";
+    tweens.Kill(tweens.Start(loopOn(&extra, extraOwner, "")));
+    tweens.Update(0.3);
+    for (std::size_t i = 0; i < n; ++i) EXPECT_FLOAT_EQ(values[i], 1.0f) << loops[i].name << ": moved while held";
+
+    for (std::size_t i = 0; i < n; ++i) {
+        if (loops[i].fate == Loop::KilledByHandle) tweens.Kill(handles[i]);
+        if (loops[i].fate == Loop::OwnerGone) owners[i].reset();
+    }
+    tweens.Kill("doomed");
+    tweens.SetReducedMotion(false);
+    tweens.Update(0.25);
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool kept = loops[i].fate == Loop::Kept;
+        EXPECT_EQ(tweens.IsActive(handles[i]), kept) << loops[i].name;
+        if (kept) EXPECT_NEAR(values[i], 2.0f, 1e-4f) << loops[i].name << ": did not play from its start";
+        else EXPECT_FLOAT_EQ(values[i], 1.0f) << loops[i].name;
+    }
+    EXPECT_EQ(tweens.HeldCount(), 0u);
+    // The one more loop started under reduced motion plays too, once.
+    EXPECT_EQ(tweens.EndlessCount(), 3u);
+    EXPECT_NEAR(extra, 2.0f, 1e-4f);
 }
 
 }  // namespace
