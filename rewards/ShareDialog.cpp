@@ -35,7 +35,7 @@ ShareDialog* ShareDialog::instance = nullptr;
 
 namespace {
 constexpr const char* kTag = "ShareDialog";
-constexpr Vec2 kCard{660, 1160};
+constexpr Vec2 kCard{660, 1120};  // ends above the banner strip along the bottom
 // The picture keeps the proportions of the packaged share pictures (640 x 440).
 constexpr Vec2 kPicture{560, 385};
 constexpr Vec2 kQuarter{kPicture.x / 2, kPicture.y / 2};

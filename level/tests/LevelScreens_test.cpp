@@ -1,13 +1,16 @@
 // The level screen's layout and keys: answer rows for every number of answers, Escape
 // on stacked dialogs, the keyboard, and what a video button says when no video is ready.
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "engine/render/TextRenderer.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/AnimationPlayer.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
 #include "gameui/AccessibilityOptions.h"
+#include "gameui/DialogBase.h"
 #include "gameui/tests/LayoutCheck.h"
 #include "level/AnswerBoard.h"
 #include "level/AnswerItem.h"
@@ -217,6 +220,26 @@ TEST_F(LevelPlayTest, AKeyNumberAndALongTitleKeepApartAtTheLargestText) {
         EXPECT_TRUE(faults.empty()) << number << ": " << (faults.empty() ? "" : faults.front());
     }
     EXPECT_EQ(title->WorldBounds(), whole);
+}
+
+// Every card the level screen can open ends above the advert banner along the bottom
+// and inside the canvas, so no button of it hides under the banner.
+TEST_F(LevelPlayTest, EveryDialogCardClearsTheBanner) {
+    const json banner = m_driver->Execute("find TestBanner");
+    ASSERT_TRUE(banner.value("ok", false));
+    const engine::Rect strip = RectOf(banner["node"]);
+    std::vector<const DialogBase*> dialogs;
+    const std::function<void(const engine::Node&)> collect = [&](const engine::Node& node) {
+        if (const auto* dialog = dynamic_cast<const DialogBase*>(&node)) dialogs.push_back(dialog);
+        for (const auto& child : node.Children()) collect(*child);
+    };
+    collect(*m_engine->Scenes().Find("Main"));
+    ASSERT_FALSE(dialogs.empty());
+    for (const DialogBase* dialog : dialogs) {
+        const engine::Rect card = dialog->BackImage()->WorldBounds();
+        EXPECT_GE(card.y, strip.y + strip.h) << dialog->Name() << " runs under the banner";
+        EXPECT_LE(card.y + card.h, 640.0f) << dialog->Name() << " leaves the canvas";
+    }
 }
 
 TEST_F(LevelPlayTest, EscapeClosesTheTopmostDialogFirst) {
