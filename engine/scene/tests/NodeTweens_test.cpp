@@ -95,6 +95,17 @@ const ScaleCase kCases[] = {
      {{0.05, 0.25f, 1.0f}, {0.6, 1.0f, 1.0f}, {1.3, 0.5f, 0.0f}, {1.4, 0.0f, 0.0f}},
      {{1.4, "gone"}},
      false},
+    {"a pop nested in a sequence, settled by the outer one",
+     0.0f, 1.0f,
+     [](Node& n, const auto& mark) {
+         return Tween::Sequence()
+             .Append(Tween::Sequence().Append(ScaleTo(n, 1.1f, 0.3)).Append(ScaleTo(n, 1.0f, 0.18)))
+             .Append(ScaleTo(n, 1.0f, 0.1))
+             .AppendCallback(mark("ready"));
+     },
+     {{0.15, 0.55f, 1.0f}, {0.3, 1.1f, 1.0f}, {0.4, 1.0444f, 1.0f}, {0.6, 1.0f, 1.0f}},
+     {{0.6, "ready"}},
+     true},
     {"a lone overshooting pop",
      1.25f, 1.0f,
      [](Node& n, const auto& mark) { return ScaleTo(n, 1.0f, 0.3).SetEase(Ease::OutBack).OnComplete(mark("done")); },
@@ -143,6 +154,26 @@ TEST_P(ScaleUnderReducedMotionTest, HoldsTheEndSizeAndKeepsTheTiming) {
         EXPECT_EQ(node.Visible(), c.endsVisible);
         EXPECT_EQ(tweens.ActiveCount(), 0u);
     }
+}
+
+// The setting is read when a tween starts: one already under way plays on as it began.
+TEST(ScaleUnderReducedMotion, IsDecidedWhenTheTweenStarts) {
+    TweenManager tweens;
+    Node early("early");
+    Node late("late");
+    early.SetScale(0.0f);
+    late.SetScale(0.0f);
+    tweens.Start(ScaleTo(early, 1.0f, 0.4));
+    tweens.Update(0.1);
+    tweens.SetReducedMotion(true);
+    tweens.Start(ScaleTo(late, 1.0f, 0.4));
+    tweens.Update(0.1);
+    EXPECT_NEAR(early.Scale().x, 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(late.Scale().x, 1.0f);
+    tweens.SetReducedMotion(false);
+    tweens.Update(0.1);
+    EXPECT_NEAR(early.Scale().x, 0.75f, 1e-4f);
+    EXPECT_FLOAT_EQ(late.Scale().x, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motion, ScaleUnderReducedMotionTest, ::testing::Values(false, true),
