@@ -6,44 +6,44 @@ namespace {
 using engine::Color;
 
 // Each theme: normal, between (pressed, turning), light (highlight), right, wrong.
-// The revealed right and wrong fills are deep enough for white text (contrast 5:1 and
-// more); the verdict itself is also told by a mark on the button.
+// The revealed right and wrong fills are shared (LevelLook.h); the verdict itself is also
+// told by a mark on the button.
 const ButtonTheme kThemes[] = {
     {{{{Color::Rgb(0xFFFFFF), Color::Rgb(0xE9E2D3)},
        {Color::Rgb(0xCFE3FF), Color::Rgb(0x9CC3F5)},
        {Color::Rgb(0xFFF2A8), Color::Rgb(0xFFD54A)},
-       {Color::Rgb(0x127A4B), Color::Rgb(0x0C5E3A)},
-       {Color::Rgb(0xC8354A), Color::Rgb(0xA8283A)}}},
+       kRightFill,
+       kWrongFill}},
      Color::Rgb(0xC9B98F)},
     {{{{Color::Rgb(0xFFE0EC), Color::Rgb(0xF6B8CF)},
        {Color::Rgb(0xE6D3FF), Color::Rgb(0xC3A6F5)},
        {Color::Rgb(0xFFF2A8), Color::Rgb(0xFFD54A)},
-       {Color::Rgb(0x127A4B), Color::Rgb(0x0C5E3A)},
-       {Color::Rgb(0xC8354A), Color::Rgb(0xA8283A)}}},
+       kRightFill,
+       kWrongFill}},
      Color::Rgb(0xD9819F)},
     {{{{Color::Rgb(0xD8F6FF), Color::Rgb(0xA9E2F2)},
        {Color::Rgb(0xCFE3FF), Color::Rgb(0x9CC3F5)},
        {Color::Rgb(0xFFF2A8), Color::Rgb(0xFFD54A)},
-       {Color::Rgb(0x127A4B), Color::Rgb(0x0C5E3A)},
-       {Color::Rgb(0xC8354A), Color::Rgb(0xA8283A)}}},
+       kRightFill,
+       kWrongFill}},
      Color::Rgb(0x6FB8CF)},
     {{{{Color::Rgb(0xE3F7D9), Color::Rgb(0xB9E6A3)},
        {Color::Rgb(0xCFE3FF), Color::Rgb(0x9CC3F5)},
        {Color::Rgb(0xFFF2A8), Color::Rgb(0xFFD54A)},
-       {Color::Rgb(0x127A4B), Color::Rgb(0x0C5E3A)},
-       {Color::Rgb(0xC8354A), Color::Rgb(0xA8283A)}}},
+       kRightFill,
+       kWrongFill}},
      Color::Rgb(0x7DB36A)},
     {{{{Color::Rgb(0xFFE9D1), Color::Rgb(0xF9C58F)},
        {Color::Rgb(0xE6D3FF), Color::Rgb(0xC3A6F5)},
        {Color::Rgb(0xFFF2A8), Color::Rgb(0xFFD54A)},
-       {Color::Rgb(0x127A4B), Color::Rgb(0x0C5E3A)},
-       {Color::Rgb(0xC8354A), Color::Rgb(0xA8283A)}}},
+       kRightFill,
+       kWrongFill}},
      Color::Rgb(0xD99A57)},
     {{{{Color::Rgb(0xEDEBFF), Color::Rgb(0xCBC6F2)},
        {Color::Rgb(0xCFE3FF), Color::Rgb(0x9CC3F5)},
        {Color::Rgb(0xFFF2A8), Color::Rgb(0xFFD54A)},
-       {Color::Rgb(0x127A4B), Color::Rgb(0x0C5E3A)},
-       {Color::Rgb(0xC8354A), Color::Rgb(0xA8283A)}}},
+       kRightFill,
+       kWrongFill}},
      Color::Rgb(0x8A80C9)},
 };
 
@@ -71,6 +71,4 @@ Gradient SceneBackground(int themeId) {
     const int n = SceneBackgroundCount();
     return kBackgrounds[(themeId % n + n) % n];
 }
-
-
 }  // namespace reel

@@ -157,6 +157,10 @@ ThemeDialog::ThemeDialog(std::function<void()> onChanged) : DialogBase("ThemeDia
         FontChooseObjects.push_back(AddTick(*bt, {kFont.x * 0.5f - 14, kFont.y * 0.5f - 14}));
         bt->SetOnClick([this, i] { OnFontThemeButtonClick(i); });
     }
+    // A colour is kept only where it can be read; the player is told so.
+    FontNote = AddDialogText(card, "FontNote", TextByKey("theme_5"), {kListWidth, 40}, {0, y - 72}, 22,
+                             FontWeight::Regular);
+    FontNote->SetWrap(true);
 }
 
 ThemeDialog::~ThemeDialog() {
@@ -177,6 +181,7 @@ void ThemeDialog::ScrollToChoices() {
 void ThemeDialog::InitThemeDialogShow() {
     TitleText->SetText(TextByKey("theme_1"));
     FontText->SetText(TextByKey("theme_2"));
+    FontNote->SetText(TextByKey("theme_5"));
     int back = 0, button = 0, font = 1;
     if (DataManager::instance) DataManager::instance->GetGameThemeType(back, button, font);
     Tick(BackChooseObjects, back);

@@ -50,6 +50,7 @@ private:
     std::unique_ptr<ButtonFocus> m_focus;
     engine::Label* TitleText;
     engine::Label* FontText;
+    engine::Label* FontNote;
     engine::ScrollList* m_backContent;
     engine::ScrollList* m_buttonContent;
     std::vector<engine::Label*> BackChooseObjects;

@@ -1,6 +1,7 @@
 #include "infinite/InfiniteAnswerLook.h"
 
 #include "gameui/LevelLook.h"
+#include "gameui/ThemeInk.h"
 #include "gameui/UiLook.h"
 
 namespace reel {
@@ -35,6 +36,10 @@ InfiniteAnswerPaint PaintInfiniteAnswer(int buttonThemeId, int index, InfiniteAn
             break;
         }
     }
+    // The same rule as every themed text: 4.5:1 on the face, 7:1 under high contrast.
+    const Gradient face{paint.faceTop, paint.faceBottom};
+    paint.ink = ReadableInkInForce(paint.ink, face);
+    paint.keyInk = ReadableInkInForce(paint.keyInk, face);
     return paint;
 }
 

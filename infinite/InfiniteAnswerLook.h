@@ -18,7 +18,8 @@ struct InfiniteAnswerPaint {
 };
 
 // The paint of the true (index 0) or false (index 1) button in a look, in the answer-button
-// theme the player picked; every ink keeps at least 4.5:1 against both ends of its face.
+// theme the player picked; every ink keeps at least 4.5:1 against its face (7:1 under high
+// contrast).
 InfiniteAnswerPaint PaintInfiniteAnswer(int buttonThemeId, int index, InfiniteAnswerLook look);
 
 }  // namespace reel

@@ -18,10 +18,11 @@ AnswerBoard* AnswerBoard::instance = nullptr;
 
 namespace {
 // Where the four buttons stand in the scene; two- and three-answer questions use
-// their own rows, so every count gets rows at least a button apart (92.8 units shown).
+// their own rows, evenly spaced, so every count gets rows at least a button apart
+// (92.8 units shown).
 constexpr Vec2 kScenePlaces[AnswerBoard::kButtons] = {{0, 360}, {0, 250}, {0, 140}, {0, 30}};
 constexpr Vec2 kTwoPlaces[2] = {{0, 300}, {0, 160}};
-constexpr Vec2 kThreePlaces[3] = {{0, 347}, {0, 234}, {0, 125}};
+constexpr Vec2 kThreePlaces[3] = {{0, 347}, {0, 236}, {0, 125}};
 constexpr float kShownScale = 0.8f;
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Panel.h"
 #include "level/AnswerBoard.h"
 #include "gameui/GameHead.h"
+#include "gameui/ThemeInk.h"
 #include "level/BoardHost.h"
 #include "level/GuideManager.h"
 #include "level/NoPropDialog.h"
@@ -62,12 +63,12 @@ void AnswerItem::SetLook(ButtonType type) {
     const Gradient& g = theme.looks[static_cast<int>(type)];
     m_imgSelf->SetGradient(g.top, g.bottom);
     m_imgSelf->SetBorder(type == ButtonType::Normal ? theme.border : g.bottom, 4);
-    // Revealed buttons carry white text on their strong colour.
+    // Revealed buttons carry white text on their deep colour; the others the chosen font
+    // colour where it reads on this face.
     const bool strong = type == ButtonType::Right || type == ButtonType::Wrong;
-    Color textColor = look::kInk, outline = Color::Clear();
-    if (DataManager::instance) DataManager::instance->GetGamrThemeFontColor(textColor, outline);
-    m_textAnswer->SetColor(strong ? Color::White() : textColor);
-    m_textKey->SetColor(strong ? Color::White() : textColor);
+    const Color textColor = strong ? Color::White() : ThemedInk(g);
+    m_textAnswer->SetColor(textColor);
+    m_textKey->SetColor(textColor);
     // The verdict is told in a mark too, not by the colour alone.
     if (type == ButtonType::Right) m_textAnswer->SetText("✅ " + m_sWord);
     else if (type == ButtonType::Wrong) m_textAnswer->SetText("❌ " + m_sWord);

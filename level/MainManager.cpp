@@ -345,7 +345,9 @@ void MainManager::ShowInterstitial() {
 void MainManager::RefteshSceneThemeShow() {
     if (auto* background = FindAs<Panel>("Background")) PaintThemedBackground(*background);
     m_questionBoard->RefreshQuestionTheme();
-    m_answerBoard->RefreshAnswerShow();
+    // A judged board keeps its verdict's look while it plays out; the next question's
+    // buttons come up in the new one.
+    if (m_bQuestionOpen) m_answerBoard->RefreshAnswerShow();
 }
 
 void MainManager::ShowRateIfDue() {

@@ -12,6 +12,7 @@
 #include "level/BoardHost.h"
 #include "level/GuideManager.h"
 #include "gameui/LevelLook.h"
+#include "gameui/ThemeInk.h"
 #include "level/MainManager.h"
 #include "level/ShowImagePanel.h"
 
@@ -41,7 +42,7 @@ QuestionBoard::QuestionBoard(ShowImagePanel* panel) : Node("QuestionBoard"), m_S
     m_btBigImage->SetPosition({0, 40});
     m_btBigImage->SetOnClick([this] { OnClickBigImageButton(); });
     m_imageFrame = m_btBigImage->Add<Panel>("ImageFrame", kFrameSize, look::kCream, 34);
-    m_imageFrame->SetGradient(Color::Rgb(0xFFFBF2), Color::Rgb(0xEADCC0));
+    m_imageFrame->SetGradient(kQuestionCard.top, kQuestionCard.bottom);
     m_imageFrame->SetShadow(Panel::Shadow{Color::Rgb(0x000000, 0.45f), 22, {0, -10}});
     m_spriteNet = m_imageFrame->Add<Label>("SpriteNet", "🎞️", look::Text(120));
     m_spriteNet->SetSize({200, 160});
@@ -58,7 +59,7 @@ QuestionBoard::QuestionBoard(ShowImagePanel* panel) : Node("QuestionBoard"), m_S
     magnifier->SetSize({60, 60});
 
     m_tipsImage = Add<Panel>("TipsImage", Vec2{600, 104}, look::kCream, 30);
-    m_tipsImage->SetGradient(Color::Rgb(0xFFFFFF), Color::Rgb(0xF1E8D6));
+    m_tipsImage->SetGradient(kTipCard.top, kTipCard.bottom);
     m_tipsImage->SetPosition({0, -242});
     m_tipsImage->SetShadow(Panel::Shadow{Color::Rgb(0x000000, 0.3f), 12, {0, -6}});
     TextStyle tip2 = look::Text(32, look::kInk, FontWeight::Bold);
@@ -125,7 +126,7 @@ void QuestionBoard::InitTips() {
         m_textTips2->SetText("");
         m_tipsImage->SetVisible(false);
         // A text-only question sits on a light card in large type.
-        m_imgBack->SetGradient(Color::Rgb(0xFFFBF2), Color::Rgb(0xEADCC0));
+        m_imgBack->SetGradient(kQuestionCard.top, kQuestionCard.bottom);
         m_textTips->SetText(IsShowTips ? "<color=#F6E965><size=40>" + TextById(17) + ":</size></color>" + item->Tips
                                        : item->Tips);
         return;
@@ -155,9 +156,9 @@ void QuestionBoard::InitTips() {
 
 void QuestionBoard::ShowStates(bool bTrue) {
     m_imgStates->SetColor(bTrue ? look::kMint : look::kCoral);
-    // Deep fills, so the white word on them reads (contrast 5:1 and more).
-    m_imgStates->SetGradient(bTrue ? Color::Rgb(0x127A4B) : Color::Rgb(0xC8354A),
-                             bTrue ? Color::Rgb(0x0C5E3A) : Color::Rgb(0xA8283A));
+    // The verdict's deep fills, so the white word on them reads.
+    const Gradient& fill = bTrue ? kRightFill : kWrongFill;
+    m_imgStates->SetGradient(fill.top, fill.bottom);
     m_textStates->SetText(TextById(bTrue ? 15 : 16));
     Play(FadeTo(*m_imgStates, 1.0f, 0.2));
 }
@@ -176,10 +177,9 @@ void QuestionBoard::RefreshQuestionTheme() {
     if (back == 3) pos.y -= 8;
     if (back == 5) pos.y += 10;
     m_btBigImage->SetPosition(pos);
-    Color text = look::kInk, outline = Color::Clear();
-    if (DataManager::instance) DataManager::instance->GetGamrThemeFontColor(text, outline);
-    m_textTips->SetColor(text);
-    m_textTips2->SetColor(text);
+    // Each tip on the light card it sits on.
+    m_textTips->SetColor(ThemedInk(kQuestionCard));
+    m_textTips2->SetColor(ThemedInk(kTipCard));
 }
 
 void QuestionBoard::SetInGuide(bool isInGuide) { RaiseAboveGuide(*this, isInGuide, 1); }

@@ -430,9 +430,8 @@ TEST_F(ChallengePlayTest, ALookChosenOverTheRoundRepaintsItAtOnceAndHoldsTheCloc
         auto* face = Screen().FindAs<engine::Panel>(item + "ImgSelf");
         ASSERT_NE(face, nullptr) << item;
         EXPECT_EQ(face->ColorTop(), AnswerButtonTheme(4).looks[0].top) << item;
-        EXPECT_EQ(Screen().FindAs<engine::Label>(item + "TextAnswer")->Style().color,
-                  Data().Settings().ThemeFontTextColor.at(0))
-            << item;
+        // The chosen white does not read on these light buttons: the dark ink stands in.
+        EXPECT_EQ(Screen().FindAs<engine::Label>(item + "TextAnswer")->Style().color, look::kInk) << item;
     }
     Run("wait 3");
     EXPECT_EQ(Time(), time) << "the picker holds the round too";

@@ -33,6 +33,7 @@ public:
     const char* TypeName() const override { return "Panel"; }
 
     Color ColorTop() const { return m_top; }
+    Color ColorBottom() const { return m_bottom; }
     void SetColor(Color c) { m_top = m_bottom = c; }
     void SetGradient(Color top, Color bottom) { m_top = top; m_bottom = bottom; }
     float Radius() const { return m_radius; }

@@ -27,6 +27,7 @@
 #include "gameui/AccessibilityOptions.h"
 #include "gameui/QuitDialog.h"
 #include "gameui/UiLook.h"
+#include "gameui/tests/FocusRing.h"
 
 namespace reel {
 namespace {
@@ -136,18 +137,7 @@ protected:
     engine::Node& Scene() { return *m_engine->Scenes().Find("Start"); }
 
     // The button that carries the focus ring, by name; empty when none does.
-    std::string Ringed() {
-        const json dump = Run("dump");
-        for (const json& node : dump["nodes"]) {
-            const std::string path = node["path"];
-            const std::string tail = "/FocusRing";
-            if (path.size() > tail.size() && path.ends_with(tail) && node["visible"].get<bool>()) {
-                const std::string button = path.substr(0, path.size() - tail.size());
-                return button.substr(button.rfind('/') + 1);
-            }
-        }
-        return {};
-    }
+    std::string Ringed() { return testing::RingedButton(Run("dump")); }
 
     fs::path m_dir;
     std::unique_ptr<engine::Engine> m_engine;

@@ -25,6 +25,7 @@
 #include "gameui/FeedbackLinks.h"
 #include "gameui/QuestionReport.h"
 #include "gameui/SettingDialog.h"
+#include "gameui/tests/FocusRing.h"
 #include "engine/host/Host.h"
 #include "services/SdkManager.h"
 
@@ -161,19 +162,8 @@ protected:
         return reply;
     }
     json Node(const std::string& path) { return Run("find Start/SettingDialog/BackImage/" + path)["node"]; }
-    // The button that carries the focus ring (the ring is the button's own child), by name.
-    std::string Ringed() {
-        const std::string tail = "/FocusRing";
-        const json dump = Run("dump");
-        for (const json& node : dump["nodes"]) {
-            const std::string path = node["path"];
-            if (path.size() > tail.size() && path.ends_with(tail) && node["visible"].get<bool>()) {
-                const std::string button = path.substr(0, path.size() - tail.size());
-                return button.substr(button.rfind('/') + 1);
-            }
-        }
-        return {};
-    }
+    // The button that carries the focus ring, by name; empty when none does.
+    std::string Ringed() { return testing::RingedButton(Run("dump")); }
     bool Shown(const std::string& path) { return Node(path)["visible"].get<bool>(); }
     int Pref(const std::string& key, int fallback) { return m_engine->Store().GetInt(key, fallback); }
 

@@ -1,5 +1,6 @@
 // The level screen's layout and keys: answer rows for every number of answers, Escape
 // on stacked dialogs, the keyboard, and what a video button says when no video is ready.
+#include <algorithm>
 #include <optional>
 
 #include "engine/tween/TweenManager.h"
@@ -50,6 +51,12 @@ protected:
         ASSERT_EQ(rects.size(), count) << when;
         const json banner = Run("find Main/QuestionBoard/ImgStates")["node"]["rect"];
         const float bannerBottom = banner[1].get<float>();
+        // Evenly spaced: the same gap between every two neighbouring rows.
+        std::vector<engine::Rect> rows = rects;
+        std::sort(rows.begin(), rows.end(), [](const engine::Rect& a, const engine::Rect& b) { return a.y > b.y; });
+        for (std::size_t i = 2; i < rows.size(); ++i)
+            EXPECT_NEAR(rows[i - 1].y - (rows[i].y + rows[i].h), rows[0].y - (rows[1].y + rows[1].h), 1.0f)
+                << when << ": rows " << i - 1 << " and " << i << " are not spaced like the first two";
         for (std::size_t a = 0; a < rects.size(); ++a) {
             EXPECT_LT(rects[a].y + rects[a].h, bannerBottom) << when << ": button under the banner";
             for (std::size_t b = a + 1; b < rects.size(); ++b) {

@@ -16,6 +16,7 @@
 #include "gameui/LevelLook.h"
 #include "gameui/QuestionReport.h"
 #include "gameui/ThemeDialog.h"
+#include "gameui/UiLook.h"
 #include "engine/ui/ScrollList.h"
 #include "level/MainManager.h"
 #include "services/ReportChannel.h"
@@ -98,7 +99,9 @@ TEST_F(LevelSettingsTest, ThemeChoicesAreStoredAndShownOnTheRunningScreen) {
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->ColorTop(), AnswerButtonTheme(3).looks[0].top);
     auto* answer = MainManager::instance->FindAs<engine::Label>("AnswerBoard/AnswerItem1/BtSelf/TextAnswer");
-    EXPECT_EQ(answer->Style().color, DataManager::instance->Settings().ThemeFontTextColor.at(0));
+    // White does not read on these light buttons: the look's dark ink stands in.
+    EXPECT_EQ(DataManager::instance->Settings().ThemeFontTextColor.at(0), engine::Color::White());
+    EXPECT_EQ(answer->Style().color, look::kInk);
     EXPECT_FLOAT_EQ(LeftTime(), held) << "the picker holds the countdown too";
 
     Run("key Escape");
