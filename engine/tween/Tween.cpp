@@ -205,6 +205,9 @@ struct JumpSpan {
     double start;  // when it begins writing, from the start of the outermost sequence
     double end;
     TweenCore* core;
+    // A relative end depends on where the value stands when it starts, so it is known
+    // only then: such a tween jumps on its own and ends the run before it.
+    bool linkable;
 };
 
 }  // namespace
@@ -216,20 +219,19 @@ void TweenCore::PlanJumps() {
             TweenCore& child = *e.tween;
             const double start = offset + e.start + child.m_settings.delay;
             if (child.m_kind == TweenKind::Sequence) collect(child, start);
-            // A relative end depends on where the value stands when it starts, so it is
-            // known only then: such a tween jumps on its own.
-            if (child.m_jump && child.m_driver && child.m_settings.jumpTarget && !child.m_settings.relative)
+            if (child.m_jump && child.m_driver && child.m_settings.jumpTarget)
                 spans.push_back({child.m_settings.jumpTarget, start, start + child.Total() - child.m_settings.delay,
-                                 &child});
+                                 &child, !child.m_settings.relative});
         }
     };
     collect(*this, 0.0);
     std::stable_sort(spans.begin(), spans.end(), [](const JumpSpan& a, const JumpSpan& b) { return a.start < b.start; });
     // Walking back from the latest, each tween inherits the end of the run that follows it.
     for (std::size_t i = spans.size(); i-- > 0;) {
+        if (!spans[i].linkable) continue;
         for (std::size_t j = i + 1; j < spans.size(); ++j) {
             if (spans[j].target != spans[i].target) continue;
-            if (spans[j].start <= spans[i].end + kJumpRunGap + kEps)
+            if (spans[j].linkable && spans[j].start <= spans[i].end + kJumpRunGap + kEps)
                 spans[i].core->m_jumpTo = spans[j].core->m_jumpTo ? spans[j].core->m_jumpTo : spans[j].core;
             break;
         }
