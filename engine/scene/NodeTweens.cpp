@@ -19,8 +19,11 @@ Tween MovePath(Node& node, std::vector<Vec2> points, double seconds) {
 
 Tween ScaleTo(Node& node, Vec2 to, double seconds) {
     Node* n = &node;
+    // Pops and zooms are the movement reduced motion leaves out: the node takes its
+    // size at once and the timing around it stays.
     return Tween::To([n] { return n->Scale(); }, [n](Vec2 v) { n->SetScale(v); }, to, seconds)
-        .SetGuard(node.LifeToken());
+        .SetGuard(node.LifeToken())
+        .SetJumpUnderReducedMotion(n);
 }
 
 Tween ScaleTo(Node& node, float to, double seconds) { return ScaleTo(node, Vec2{to, to}, seconds); }

@@ -155,12 +155,27 @@ void TweenCore::Fire(const std::function<void()>& fn) {
 
 void TweenCore::ApplyProgress(float progress) {
     // Checked right before writing: an earlier callback this frame may have deleted the owner.
-    if (m_driver && Live()) m_driver->Apply(ApplyEase(m_settings.ease, progress));
+    if (!m_driver || !Live()) return;
+    if (m_jump) {
+        // No travel: the value stands where it ends from the first step on. A tween
+        // that a later one on the same target carries on from holds where that one
+        // ends, so a pop (0 -> 1.05 -> 1) shows its final size at once.
+        if (m_jumpTo && m_jumpTo->GuardsAlive()) {
+            TweenCore& last = *m_jumpTo;
+            last.m_driver->Capture(false);
+            last.m_driver->Apply(ApplyEase(last.m_settings.ease, last.FinalProgress()));
+            return;
+        }
+        progress = FinalProgress();
+    }
+    m_driver->Apply(ApplyEase(m_settings.ease, progress));
 }
 
-void TweenCore::Begin(TweenCore* parent) {
+void TweenCore::Begin(TweenCore* parent, bool reducedMotion) {
     m_parent = parent;
     m_state = TweenState::Running;
+    m_jump = reducedMotion && m_settings.jumpUnderReducedMotion;
+    m_jumpTo = nullptr;
     if (m_settings.loops == 0) m_settings.loops = 1;
     if (m_settings.loops < 0 && Length() <= kEps) {
         LogWarning("Tween", "an endless loop needs a length; the tween plays once");
@@ -169,13 +184,58 @@ void TweenCore::Begin(TweenCore* parent) {
     if (m_kind != TweenKind::Sequence) return;
     m_boundaries.clear();
     for (const SequenceEntry& e : m_entries) {
-        e.tween->Begin(this);
+        e.tween->Begin(this, reducedMotion);
         m_boundaries.push_back(e.start);
         m_boundaries.push_back(e.start + e.tween->m_settings.delay);
         m_boundaries.push_back(e.start + e.tween->Total());
     }
     std::sort(m_boundaries.begin(), m_boundaries.end());
     m_boundaries.erase(std::unique(m_boundaries.begin(), m_boundaries.end()), m_boundaries.end());
+    if (!parent && reducedMotion) PlanJumps();
+}
+
+namespace {
+
+// A pause this short between two tweens of one target still belongs to the same pop;
+// a longer one is a state the player is meant to see (a tip shown, then hidden).
+constexpr double kJumpRunGap = 0.25;
+
+struct JumpSpan {
+    const void* target;
+    double start;  // when it begins writing, from the start of the outermost sequence
+    double end;
+    TweenCore* core;
+    // A relative end depends on where the value stands when it starts, so it is known
+    // only then: such a tween jumps on its own and ends the run before it.
+    bool linkable;
+};
+
+}  // namespace
+
+void TweenCore::PlanJumps() {
+    std::vector<JumpSpan> spans;
+    const std::function<void(const TweenCore&, double)> collect = [&](const TweenCore& seq, double offset) {
+        for (const SequenceEntry& e : seq.m_entries) {
+            TweenCore& child = *e.tween;
+            const double start = offset + e.start + child.m_settings.delay;
+            if (child.m_kind == TweenKind::Sequence) collect(child, start);
+            if (child.m_jump && child.m_driver && child.m_settings.jumpTarget)
+                spans.push_back({child.m_settings.jumpTarget, start, start + child.Total() - child.m_settings.delay,
+                                 &child, !child.m_settings.relative});
+        }
+    };
+    collect(*this, 0.0);
+    std::stable_sort(spans.begin(), spans.end(), [](const JumpSpan& a, const JumpSpan& b) { return a.start < b.start; });
+    // Walking back from the latest, each tween inherits the end of the run that follows it.
+    for (std::size_t i = spans.size(); i-- > 0;) {
+        if (!spans[i].linkable) continue;
+        for (std::size_t j = i + 1; j < spans.size(); ++j) {
+            if (spans[j].target != spans[i].target) continue;
+            if (spans[j].linkable && spans[j].start <= spans[i].end + kJumpRunGap + kEps)
+                spans[i].core->m_jumpTo = spans[j].core->m_jumpTo ? spans[j].core->m_jumpTo : spans[j].core;
+            break;
+        }
+    }
 }
 
 void TweenCore::StartIfDue() {
@@ -519,6 +579,13 @@ Tween& Tween::SetGuard(std::weak_ptr<const void> guard) {
     if (!Editable("SetGuard")) return *this;
     m_core->Settings().guard = std::move(guard);
     m_core->Settings().hasGuard = true;
+    return *this;
+}
+
+Tween& Tween::SetJumpUnderReducedMotion(const void* target) {
+    if (!Editable("SetJumpUnderReducedMotion")) return *this;
+    m_core->Settings().jumpUnderReducedMotion = true;
+    m_core->Settings().jumpTarget = target;
     return *this;
 }
 

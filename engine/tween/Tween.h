@@ -79,6 +79,13 @@ public:
     Tween& SetGuard(std::weak_ptr<const void> guard);
     // Runs at real speed whatever the manager's time scale.
     Tween& SetIgnoreTimeScale(bool ignore = true);
+    // For movement that reduced motion leaves out (a pop, a zoom): started while the
+    // manager is in reduced motion, the tween does not travel. From its first step it
+    // holds the value it ends on, for its whole duration, so its callbacks and what
+    // follows it keep their times. Inside a sequence, tweens of the same `target` that
+    // follow one another (a pause under a quarter second between them at most) hold
+    // the value the last of them ends on. Set it on value tweens; nullptr: no target.
+    Tween& SetJumpUnderReducedMotion(const void* target = nullptr);
 
     Tween& OnStart(std::function<void()> fn);
     Tween& OnUpdate(std::function<void()> fn);

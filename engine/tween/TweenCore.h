@@ -41,6 +41,8 @@ struct TweenSettings {
     LoopType loopType = LoopType::Restart;
     bool relative = false;
     bool ignoreTimeScale = false;
+    bool jumpUnderReducedMotion = false;
+    const void* jumpTarget = nullptr;  // tweens of one target in a sequence jump together
     std::string id;
     std::weak_ptr<const void> guard;
     bool hasGuard = false;
@@ -84,8 +86,9 @@ public:
     double Length() const;
 
     // --- Running ---
-    // Marks this tween (and a sequence's content) running; `parent` drives it.
-    void Begin(TweenCore* parent);
+    // Marks this tween (and a sequence's content) running; `parent` drives it. Under
+    // reduced motion the tweens set to jump hold their end value instead of moving.
+    void Begin(TweenCore* parent, bool reducedMotion = false);
     // Moves forward to `elapsed` seconds since the start (delay included),
     // writing values and running callbacks on the way.
     void AdvanceTo(double elapsed);
@@ -115,6 +118,8 @@ private:
     void StartIfDue();
     void Finish();
     void NotifyKill();
+    // Links each jumping tween to the last one of its run on the same target.
+    void PlanJumps();
 
     // Sequences.
     bool RenderSequence(double t);
@@ -137,6 +142,8 @@ private:
     double m_lastStart = 0.0;
 
     TweenCore* m_parent = nullptr;  // the sequence driving this one; it outlives every call through here
+    bool m_jump = false;              // holds its end value: reduced motion was on when it began
+    TweenCore* m_jumpTo = nullptr;    // the later tween of its run whose end it holds (same owner)
     TweenState m_state = TweenState::Idle;
     bool m_owned = false;
     bool m_paused = false;

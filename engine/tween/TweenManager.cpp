@@ -29,7 +29,7 @@ TweenHandle TweenManager::Start(const Tween& tween) {
         Hold(core);
         return TweenHandle(core);
     }
-    core->Begin(nullptr);
+    core->Begin(nullptr, m_reducedMotion);
     m_tweens.push_back(core);
     return TweenHandle(core);
 }

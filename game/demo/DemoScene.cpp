@@ -8,6 +8,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/Routines.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/AnimationPlayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -47,8 +48,10 @@ public:
         // The emoji breathes and the ring runs down and refills, forever.
         Play(ScaleTo(*m_emoji, 1.12f, 0.8).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo));
         StartRing();
-        m_hand->Play("tap");
+        KeepHandToMotion();
     }
+
+    void OnFrame(double) override { KeepHandToMotion(); }
 
 private:
     void Build() {
@@ -122,6 +125,14 @@ private:
         m_particles = Add<Particles>("Confetti");
         m_particles->SetPosition({0, 100});
         m_particles->SetOrder(5);
+    }
+
+    // Under reduced motion the hand stands still on the button it points at; the
+    // setting can change while the scene is on view, so this follows it.
+    void KeepHandToMotion() {
+        const bool still = Engine::Instance().Tweens().ReducedMotion();
+        if (still && m_hand->IsPlaying()) m_hand->Stop();
+        else if (!still && !m_hand->IsPlaying()) m_hand->Play("tap");
     }
 
     void ShowTaps() { m_count->SetText(TextByKey("demo_6") + " <color=#FFD54A>" + std::to_string(m_taps) + "</color>"); }
