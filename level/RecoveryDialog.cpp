@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "gameui/ButtonFocus.h"
 #include "gameui/DialogWidgets.h"
 #include "gameui/UiLook.h"
 #include "level/FailDialog.h"
@@ -56,6 +57,8 @@ void RecoveryDialog::ShowNumber(int value) { m_imgOne->SetText(std::to_string(va
 void RecoveryDialog::Show() {
     ShowPanelEvent();
     m_btNo->SetVisible(false);
+    // The offer counts down: the ring waits on it, so Return takes it at once.
+    Focus().Reset();
     GetRoutines().After(1.0, [this] { m_btNo->SetVisible(true); });
     FullTime = LeftTime = 6;
     ShowTime = 6;

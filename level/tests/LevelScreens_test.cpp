@@ -242,6 +242,18 @@ TEST_F(LevelPlayTest, EveryDialogCardClearsTheBanner) {
     }
 }
 
+// The second-chance offer counts down from the moment it opens: its ring is already on
+// the offer, so Return takes it without a Tab first.
+TEST_F(LevelPlayTest, ReturnTakesTheSecondChanceOfferAtOnce) {
+    AnswerRight(1);
+    Run("wait 0.8");
+    Run("tap " + ButtonWith("Wrong A"));
+    Run("wait 2");
+    Run("expect Main/LevelResults/RecoveryDialog visible true");
+    Run("key Return");
+    Run("expect TestVideo visible true");
+}
+
 TEST_F(LevelPlayTest, EscapeClosesTheTopmostDialogFirst) {
     DataManager::instance->SetPropHint(0);
     DataManager::instance->SetDiamond(0);
