@@ -154,6 +154,7 @@ void DialyRewardDialog::Show() {
     Box7->SetVisible(false);
     GiftPanel->SetVisible(false);
     m_claiming = false;
+    m_claimStepsLeft = 0;
     SetButtonsEnabled(true);
     ShowAtOnce();
     SetOpacity(0.0f);
@@ -276,6 +277,9 @@ void DialyRewardDialog::Claim(int amount, bool isGift, Vec2 from) {
     }
     m_claiming = true;
     SetButtonsEnabled(false);
+    // The card fades once both the day's tick and the diamonds' landing are done: under
+    // reduced motion the diamonds land at once and the tick must still be seen.
+    m_claimStepsLeft = isGift ? 1 : 2;
     if (!isGift) {
         DayItem& d = DayItemArray[static_cast<std::size_t>(m_n)];
         Play(Tween::Sequence()
@@ -288,6 +292,7 @@ void DialyRewardDialog::Claim(int amount, bool isGift, Vec2 from) {
                  })
                  .Append(ScaleTo(*d.ImgCheck, 1.2f, 0.2))
                  .Append(ScaleTo(*d.ImgCheck, 1.0f, 0.05))
+                 .AppendCallback([this] { ClaimStepDone(); })
                  .SetGuard(LifeToken()));
     }
     // Credited before the flight: leaving during it loses nothing.
@@ -295,9 +300,14 @@ void DialyRewardDialog::Claim(int amount, bool isGift, Vec2 from) {
     m_goldFly->InitFlyGoldShow(from, FlyEnd->WorldCenter(), [this] {
         if (DataManager::instance) ShowBalance(*TextCurDiamond, DataManager::instance->GetDiamond());
         if (GameHead::instance) GameHead::instance->Init();
-        // The tick settles before the card fades.
-        Play(Tween::Sequence().AppendInterval(0.3).AppendCallback([this] { Hide(); }).SetGuard(LifeToken()));
+        ClaimStepDone();
     });
+}
+
+void DialyRewardDialog::ClaimStepDone() {
+    if (m_claimStepsLeft <= 0 || --m_claimStepsLeft > 0) return;
+    // The tick settles before the card fades.
+    Play(Tween::Sequence().AppendInterval(0.3).AppendCallback([this] { Hide(); }).SetGuard(LifeToken()));
 }
 
 void DialyRewardDialog::OnClickBtCollect() {

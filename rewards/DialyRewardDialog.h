@@ -56,6 +56,7 @@ private:
     void SetButtonsEnabled(bool enabled);
     // Pays `amount` for today's claim and flies diamonds from `from`.
     void Claim(int amount, bool isGift, engine::Vec2 from);
+    void ClaimStepDone();
     void GiftBox(bool day7);
     void GiftAvatar();
     void GiftClaim(int multiplier);
@@ -64,6 +65,7 @@ private:
     DialyRewardConfig m_config;
     int m_n = 0;
     bool m_claiming = false;
+    int m_claimStepsLeft = 0;  // tick and landing still to come before the card fades
     std::array<DayItem, 7> DayItemArray{};
     engine::Node* TopFlag;
     engine::Node* DayContainer;

@@ -2,6 +2,7 @@
 // a small catalogue, with the packaged task tiers and calendar.
 #include "level/tests/LevelFixture.h"
 
+#include "gameui/AccessibilityOptions.h"
 #include "home/StartManager.h"
 #include "tasks/TaskDialog.h"
 #include "tasks/TaskManager.h"
@@ -172,6 +173,34 @@ TEST_F(SignInTest, TheHomeScreenOffersOneClaimADayThenTheTaskList) {
     EXPECT_EQ(m_engine->Store().GetInt("DialyRewarded", 0), 2);
     EXPECT_EQ(m_engine->Store().GetInt("dialyrewardheadiconisget", 0), 1);
     EXPECT_EQ(Pref("Diamond"), diamonds + 10);
+}
+
+// The day's tick is seen before the card fades, with motion and under reduced motion
+// (where the diamonds land at once and the card used to fade before the tick came).
+TEST_F(SignInTest, TheDaysTickShowsBeforeTheCardFades) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        if (reduced) {
+            Restart();
+            m_engine->Store().SetInt("DialyRewarded", 0);
+            m_engine->Store().SetString("DialyRewardedTime", "");
+        }
+        ApplyAccessibility(*m_engine, {0, false, reduced});
+        Run("wait 1.6");
+        Run("expect Start/DialyRewardDialog visible true");
+        Run("wait 1.8");
+        Run("tap Start/DialyRewardDialog/BackImage/VideoPart/BtNoThanks");
+        auto* dialog = m_engine->Scenes().Find("Start")->Find("DialyRewardDialog");
+        auto* tick = dialog->Find("BackImage/DayContainer/DayItem1/ImgShadow/ImgCheck");
+        ASSERT_NE(tick, nullptr);
+        bool seen = false;
+        for (int i = 0; i < 60 && dialog->EffectivelyVisible(); ++i) {
+            seen = seen || (tick->EffectivelyVisible() && tick->Scale().x >= 0.99f && dialog->Opacity() > 0.99f);
+            Run("wait 0.05");
+        }
+        EXPECT_TRUE(seen) << "the tick never stood at full size on the opaque card";
+        EXPECT_FALSE(dialog->EffectivelyVisible());
+    }
 }
 
 }  // namespace
