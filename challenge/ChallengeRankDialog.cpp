@@ -52,6 +52,13 @@ ChallengeRankDialog::ChallengeRankDialog() : DialogBase("ChallengeRankDialog") {
         m_tabTexts[static_cast<std::size_t>(i)] = tab->Add<Label>(i == 0 ? "TextToday" : "TextWeek", "", style);
         m_tabTexts[static_cast<std::size_t>(i)]->SetSize({280, 60});
         m_tabTexts[static_cast<std::size_t>(i)]->SetBestFit(18);
+        // The chosen tab carries a mark as well as its lighter face and white word, so
+        // it reads without telling colours apart.
+        auto* mark = tab->Add<Label>("TabMark", "✅", look::Text(30, Color::White(), FontWeight::Black));
+        mark->SetSize({40, 40});
+        mark->SetPosition({-118, 0});
+        mark->SetVisible(false);
+        m_tabMarks[static_cast<std::size_t>(i)] = mark;
         tab->SetOnClick([this, i] { i == 0 ? OnClickToday() : OnClickWeek(); });
         m_tabs[static_cast<std::size_t>(i)] = tab;
     }
@@ -66,6 +73,7 @@ ChallengeRankDialog::ChallengeRankDialog() : DialogBase("ChallengeRankDialog") {
     }
     auto* mineBack = card.Add<Panel>("MineBack", Vec2{630, 76}, Color::Rgb(0x1B1F45), 24);
     mineBack->SetPosition({0, -400});
+    mineBack->SetVisible(false);  // shown once a ranking puts the player below its ten
     m_mineRankItem = mineBack->Add<ChallengeRankItem>("MineRankItem");
     m_textTip = AddDialogText(card, "TextTip", "", {560, 200}, {0, 40}, 36);
 
@@ -110,6 +118,9 @@ void ChallengeRankDialog::Show() {
 
 void ChallengeRankDialog::ShowTip(const std::string& text) {
     m_scrollView->SetVisible(false);
+    // No list, no own row: a row left from the other tab, or never filled, would show
+    // another ranking's place or an empty row whose avatar still takes presses.
+    m_mineRankItem->Parent()->SetVisible(false);
     m_textTip->SetVisible(true);
     m_textTip->SetText(text);
 }
@@ -119,8 +130,13 @@ void ChallengeRankDialog::OnSelectTag(int idx) {
     if (!cm) return;
     m_tagIdx = idx;
     for (int i = 0; i < 2; ++i) {
-        if (auto* face = m_tabs[static_cast<std::size_t>(i)]->FindAs<Panel>("Face"))
+        const auto at = static_cast<std::size_t>(i);
+        if (auto* face = m_tabs[at]->FindAs<Panel>("Face"))
             face->SetColor(i == idx ? Color::Rgb(0x6C4BD8) : Color::Rgb(0x2A2F5C));
+        // The chosen tab's word makes room for its mark.
+        m_tabMarks[at]->SetVisible(i == idx);
+        m_tabTexts[at]->SetSize({i == idx ? 224.0f : 280.0f, 60});
+        m_tabTexts[at]->SetPosition({i == idx ? 22.0f : 0.0f, 0});
     }
     const ChallengeStatus s = cm->status;
     const bool mondayMorning = CalendarDay::Of(Engine::Instance().Clock().Now()).Weekday() == 1 &&

@@ -49,6 +49,7 @@ private:
     engine::Label* m_diamondIcon;
     std::array<engine::Button*, 2> m_tabs{};
     std::array<engine::Label*, 2> m_tabTexts{};
+    std::array<engine::Label*, 2> m_tabMarks{};
     engine::Label* m_textTip;
     engine::Panel* m_scrollView;
     std::array<ChallengeRankItem*, kRows> m_rankItems{};

@@ -62,6 +62,9 @@ ChallengeRankItem::ChallengeRankItem(std::string name) : Node(std::move(name)) {
     claimFrame->SetBorder(Color::Rgb(0xEFFF42), 2);
     m_giftText = AddText(*claimFrame, "TextClaim", {120, 40}, {0, 0}, 26, TextAlign::Center, FontWeight::Black);
     m_claimFrame = claimFrame;
+    // Until it shows someone, the row has nothing to press.
+    m_giftButton->SetEnabled(false);
+    m_headButton->SetEnabled(false);
 }
 
 void ChallengeRankItem::OnShown() {

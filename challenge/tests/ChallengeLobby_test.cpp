@@ -14,6 +14,7 @@
 #include "engine/ui/Label.h"
 #include "gameui/GameHead.h"
 #include "gameui/TipsFloatDialog.h"
+#include "gameui/tests/FocusRing.h"
 
 namespace reel {
 namespace {
@@ -202,6 +203,60 @@ TEST_F(ChallengeLobbyTest, SundayTopThreeOpensItsBoxAndTakesOneItem) {
     Run("wait 2.2");
     EXPECT_EQ(DataManager::instance->GetDiamond(), before + 300);
     EXPECT_FALSE(Shown("Start/ChallengeDialog/ChallengeRankDialog/ChallengeBoxDialog"));
+}
+
+// Monday 08:05, the first round open and not yet played: today's tab has no list yet.
+// The chosen tab is marked by a sign, not by colour alone, and a tab without a list
+// leaves no own row behind, neither an empty one nor the other tab's, to press or Tab to.
+TEST_F(ChallengeLobbyTest, TabsMarkTheChosenOneAndAnEmptyOwnRowTakesNoFocus) {
+    struct Case {
+        const char* what;
+        const char* start;  // a round-1 of 40 points is played here when it is not Monday
+    };
+    const Case cases[] = {
+        {"a fresh Monday", "2026-12-21T08:05:00"},
+        {"last week played, far below the ten", "2026-12-19T09:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.start);
+        if (std::string(c.start) != "2026-12-21T08:05:00") {
+            M().CheckReset();
+            M().SetCurrentFirst(40);
+            Run("clock 2026-12-21T08:05:00");
+        }
+        Open();
+        ASSERT_EQ(M().status, ChallengeStatus::FIRST_ING);
+        Run("tap " + std::string(kLobby) + "BtRank");
+        Run("wait 0.7");
+        const std::string today = std::string(kRank) + "BtToday/";
+        const std::string week = std::string(kRank) + "BtWeek/";
+        // As it opens (today's tab, chosen on a Monday), then the week, then back.
+        for (const std::string& tab : {today, week, today}) {
+            Run("tap " + tab.substr(0, tab.size() - 1));
+            Run("wait 0.2");
+            const bool onToday = tab == today;
+            SCOPED_TRACE(onToday ? "today's tab" : "the week's tab");
+            EXPECT_EQ(Shown(today + "TabMark"), onToday);
+            EXPECT_EQ(Shown(week + "TabMark"), !onToday);
+            EXPECT_EQ(Text(today + "TextToday"), "TODAY");
+            EXPECT_EQ(Text(week + "TextWeek"), "LAST WEEK");
+            const bool ownRow = Shown(std::string(kRank) + "MineBack");
+            if (Shown(std::string(kRank) + "TextTip")) EXPECT_FALSE(ownRow) << "no list, no own row";
+            if (ownRow) EXPECT_EQ(Text(std::string(kRank) + "MineBack/MineRankItem/TextNick"), "You");
+            // Round the whole ring: the own row's buttons are stops only while it shows.
+            bool ringedOwnRow = false;
+            for (int i = 0; i < 8; ++i) {
+                Run("key Tab");
+                const std::string ringed = testing::RingedButton(Run("dump"));
+                ringedOwnRow = ringedOwnRow || ringed == "HeadButton" || ringed == "GiftButton";
+            }
+            EXPECT_EQ(ringedOwnRow, ownRow);
+            if (!ownRow) EXPECT_FALSE(Try("tap " + std::string(kRank) + "MineBack/MineRankItem/HeadButton")["ok"]);
+            Shot(std::string(onToday ? "tab-today-" : "tab-week-") + (c.start[9] == '1' ? "fresh" : "played"));
+        }
+        TearDown();
+    }
 }
 
 }  // namespace
