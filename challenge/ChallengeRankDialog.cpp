@@ -27,6 +27,10 @@ namespace {
 constexpr Vec2 kCard{680, 1080};
 constexpr float kListTop = 300;
 constexpr float kRowStep = 66;
+// The list's top edge covers the tabs' lower edge: their words sit in the part left in
+// view, in a box that large text shrinks back into.
+constexpr float kTabTextY = 8;
+constexpr float kTabTextHeight = 50;
 constexpr const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 std::string Tab(const char* text, bool selected) {
@@ -50,13 +54,14 @@ ChallengeRankDialog::ChallengeRankDialog() : DialogBase("ChallengeRankDialog") {
         face->SetBorder(Color::Rgb(0x6C4BD8), 3);
         TextStyle style = look::Text(30, Color::White(), FontWeight::Black);
         m_tabTexts[static_cast<std::size_t>(i)] = tab->Add<Label>(i == 0 ? "TextToday" : "TextWeek", "", style);
-        m_tabTexts[static_cast<std::size_t>(i)]->SetSize({280, 60});
+        m_tabTexts[static_cast<std::size_t>(i)]->SetSize({280, kTabTextHeight});
+        m_tabTexts[static_cast<std::size_t>(i)]->SetPosition({0, kTabTextY});
         m_tabTexts[static_cast<std::size_t>(i)]->SetBestFit(18);
         // The chosen tab carries a mark as well as its lighter face and white word, so
         // it reads without telling colours apart.
         auto* mark = tab->Add<Label>("TabMark", "✅", look::Text(30, Color::White(), FontWeight::Black));
         mark->SetSize({40, 40});
-        mark->SetPosition({-118, 0});
+        mark->SetPosition({-118, kTabTextY});
         mark->SetVisible(false);
         m_tabMarks[static_cast<std::size_t>(i)] = mark;
         tab->SetOnClick([this, i] { i == 0 ? OnClickToday() : OnClickWeek(); });
@@ -135,8 +140,8 @@ void ChallengeRankDialog::OnSelectTag(int idx) {
             face->SetColor(i == idx ? Color::Rgb(0x6C4BD8) : Color::Rgb(0x2A2F5C));
         // The chosen tab's word makes room for its mark.
         m_tabMarks[at]->SetVisible(i == idx);
-        m_tabTexts[at]->SetSize({i == idx ? 224.0f : 280.0f, 60});
-        m_tabTexts[at]->SetPosition({i == idx ? 22.0f : 0.0f, 0});
+        m_tabTexts[at]->SetSize({i == idx ? 224.0f : 280.0f, kTabTextHeight});
+        m_tabTexts[at]->SetPosition({i == idx ? 22.0f : 0.0f, kTabTextY});
     }
     const ChallengeStatus s = cm->status;
     const bool mondayMorning = CalendarDay::Of(Engine::Instance().Clock().Now()).Weekday() == 1 &&
