@@ -96,7 +96,11 @@ void Label::Draw(DrawContext& ctx, const DrawState& state) const {
         else if (m_valign == VerticalAlign::Bottom) offset.y = (m_textureSize.y - box.y) * 0.5f;
     }
     Vec2 extent = m_textureSize;
-    if (m_renderedLook.highContrast && !m_picture) {
+    // A text on its plate keeps its full contrast under a shaded parent (a disabled
+    // button dims its face, not its words); only opacity carries through.
+    const bool plated = m_renderedLook.highContrast && !m_picture;
+    const DrawState drawn = plated ? DrawState{state.world, Color{1.0f, 1.0f, 1.0f, state.tint.a}} : state;
+    if (plated) {
         // An opaque plate under the text, so what lies beneath cannot weaken it.
         extent = m_textureSize + kPlatePad * 2.0f;
         // The plate keeps to the label's box where the text itself does (digits side by side).
@@ -106,9 +110,9 @@ void Label::Draw(DrawContext& ctx, const DrawState& state) const {
         const float radius = std::min(12.0f, std::min(extent.x, extent.y) * 0.5f);
         SDL_Texture* body = ctx.textures.Painted(
             {TextureCache::Shape::RoundedRect, Px(extent.x, ps), Px(extent.y, ps), Px(radius, ps)}, plate, plate);
-        DrawBox(ctx, state, body, extent, offset, Color::White(), Color::White());
+        DrawBox(ctx, drawn, body, extent, offset, Color::White(), Color::White());
     }
-    DrawBox(ctx, state, m_texture.get(), m_textureSize, offset, Color::White(), Color::White());
+    DrawBox(ctx, drawn, m_texture.get(), m_textureSize, offset, Color::White(), Color::White());
     // Bounds on the canvas, from the transformed corners of the drawn box.
     const Vec2 corners[4] = {offset + Vec2{-extent.x * 0.5f, -extent.y * 0.5f}, offset + Vec2{extent.x * 0.5f, -extent.y * 0.5f},
                              offset + Vec2{-extent.x * 0.5f, extent.y * 0.5f}, offset + Vec2{extent.x * 0.5f, extent.y * 0.5f}};

@@ -16,6 +16,7 @@
 #include "core/LanguageManager.h"
 #include "engine/app/AutomationDriver.h"
 #include "engine/base/Clock.h"
+#include "engine/render/Image.h"
 #include "engine/render/TextLook.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
@@ -357,6 +358,34 @@ TEST_F(AccessibilityTest, TextGrowsWithTheSizeAndShrinksBackInAFixedBox) {
     m_engine->Text().SetLook({1.0f, true});
     m_engine->Render();
     EXPECT_GT(free->DrawnBounds().w, normal.w);
+}
+
+
+// A disabled button dims its face; under high contrast its words keep their plate's
+// full contrast (they fell to about 6:1 when the dimming reached the plate too).
+TEST_F(AccessibilityTest, HighContrastTextKeepsItsContrastOnADisabledButton) {
+    auto* button = Scene().Add<engine::Button>("BtLocked", engine::Vec2{300, 90});
+    auto* label = button->Add<engine::Label>("Text", "Store unavailable", look::Text(36));
+    label->SetSize({300, 90});
+    button->SetEnabled(false);
+    m_engine->Text().SetLook({1.0f, true});
+    m_engine->Render();
+    const fs::path shot = m_dir / "disabled.png";
+    Run("screenshot " + shot.string());
+    const engine::SurfacePtr image = engine::LoadImageFile(shot);
+    ASSERT_TRUE(image);
+    const engine::Rect r = label->DrawnBounds();
+    float darkest = 1.0f, lightest = 0.0f;
+    const auto* pixels = static_cast<const std::uint8_t*>(image->pixels);
+    for (int y = static_cast<int>(640 - r.y - r.h) + 1; y < static_cast<int>(640 - r.y) - 1; ++y) {
+        for (int x = static_cast<int>(r.x + 360) + 1; x < static_cast<int>(r.x + r.w + 360) - 1; ++x) {
+            const std::uint8_t* p = pixels + y * image->pitch + x * 4;
+            const float l = engine::RelativeLuminance(engine::Color::Rgb((p[0] << 16) | (p[1] << 8) | p[2]));
+            darkest = std::min(darkest, l);
+            lightest = std::max(lightest, l);
+        }
+    }
+    EXPECT_GE((lightest + 0.05f) / (darkest + 0.05f), 7.0f);
 }
 
 }  // namespace

@@ -402,7 +402,7 @@ protected:
 // the overlay does, and at the answer step presses the raised right answer.
 TEST_F(KeyboardTutorialTest, ReturnWalksThroughTheTutorial) {
     Run("expect Main/GuideManager/Step1 visible true");
-    Run("expect Main/GuideManager/Step1/TextTap text 👆 Tap to continue");
+    Run("expect Main/GuideManager/Step1/TextTap text 👆 Tap or press Return to continue");
     for (int step = 2; step <= 4; ++step) {
         Run("key Return");
         EXPECT_EQ(DataManager::instance->GetGuideNormalStep(), step);
