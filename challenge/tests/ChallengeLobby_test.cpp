@@ -242,8 +242,12 @@ TEST_F(ChallengeLobbyTest, TabsMarkTheChosenOneAndAnEmptyOwnRowTakesNoFocus) {
             EXPECT_EQ(Text(today + "TextToday"), "TODAY");
             EXPECT_EQ(Text(week + "TextWeek"), "LAST WEEK");
             const bool ownRow = Shown(std::string(kRank) + "MineBack");
-            if (Shown(std::string(kRank) + "TextTip")) EXPECT_FALSE(ownRow) << "no list, no own row";
-            if (ownRow) EXPECT_EQ(Text(std::string(kRank) + "MineBack/MineRankItem/TextNick"), "You");
+            if (Shown(std::string(kRank) + "TextTip")) {
+                EXPECT_FALSE(ownRow) << "no list, no own row";
+            }
+            if (ownRow) {
+                EXPECT_EQ(Text(std::string(kRank) + "MineBack/MineRankItem/TextNick"), "You");
+            }
             // Round the whole ring: the own row's buttons are stops only while it shows.
             bool ringedOwnRow = false;
             for (int i = 0; i < 8; ++i) {
@@ -252,7 +256,9 @@ TEST_F(ChallengeLobbyTest, TabsMarkTheChosenOneAndAnEmptyOwnRowTakesNoFocus) {
                 ringedOwnRow = ringedOwnRow || ringed == "HeadButton" || ringed == "GiftButton";
             }
             EXPECT_EQ(ringedOwnRow, ownRow);
-            if (!ownRow) EXPECT_FALSE(Try("tap " + std::string(kRank) + "MineBack/MineRankItem/HeadButton")["ok"]);
+            if (!ownRow) {
+                EXPECT_FALSE(Try("tap " + std::string(kRank) + "MineBack/MineRankItem/HeadButton")["ok"]);
+            }
             Shot(std::string(onToday ? "tab-today-" : "tab-week-") + (c.start[9] == '1' ? "fresh" : "played"));
         }
         TearDown();
