@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "engine/tween/TweenManager.h"
+#include "engine/tween/tests/TimedEvent.h"
 
 namespace engine {
 namespace {
 
-struct Event {
-    double time;
-    std::string name;
-    friend bool operator==(const Event&, const Event&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Event& e) { return os << "(" << e.time << ", " << e.name << ")"; }
+using Event = testing::TimedEvent;
 
 // What the node shows at one moment, with motion and with reduced motion.
 struct Sample {

@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "engine/tween/TweenManager.h"
+#include "engine/tween/tests/TimedEvent.h"
 
 namespace engine {
 namespace {
 
-struct Event {
-    double time;
-    std::string name;
-    friend bool operator==(const Event&, const Event&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Event& e) { return os << "(" << e.time << ", " << e.name << ")"; }
+using Event = testing::TimedEvent;
 
 // Named values to drive and a clock that steps in fixed frames, logging (time, event).
 class SequenceTest : public ::testing::Test {
