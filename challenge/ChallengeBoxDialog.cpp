@@ -68,6 +68,7 @@ ChallengeBoxDialog::ChallengeBoxDialog() : DialogBase("ChallengeBoxDialog") {
 
     m_btConfirm = AddDialogButton(card, "BtConfirm", TextByKey("ce_collect"), ButtonLook::Mint, {300, 100},
                                   {0, -285}, [this] { OnClickConfirm(); });
+    SetMainButton(m_btConfirm);
     // The share button the box carries; it stays hidden, and shares the game's page.
     m_btShare = AddDialogButton(card, "BtShare", "🔗 " + TextByKey("down_6"), ButtonLook::Gold, {220, 90},
                                 {0, -400}, [this] { OnClickBtShare(); });

@@ -19,8 +19,8 @@ ChallengeInfoDialog::ChallengeInfoDialog() : DialogBase("ChallengeInfoDialog") {
     Panel& card = *BackImage();
     auto* rules = AddDialogText(card, "TextRank", TextByKey("ce_rules_text"), {540, 600}, {0, 30}, 30);
     rules->SetBestFit(18);
-    AddDialogButton(card, "BtOk", TextByKey("ce_ok"), ButtonLook::Mint, {260, 96}, {0, -330},
-                    [this] { OnClickClose(); });
+    SetMainButton(AddDialogButton(card, "BtOk", TextByKey("ce_ok"), ButtonLook::Mint, {260, 96}, {0, -330},
+                                  [this] { OnClickClose(); }));
     AddDialogCloseButton(card, CloseButtonPosition(kCard), [this] { OnClickClose(); });
 }
 

@@ -34,6 +34,7 @@ ChallengeResultDialog::ChallengeResultDialog() : DialogBase("ChallengeResultDial
     ConfirmText = ButtonText(*confirm);
     // The back key leads home as the button does: there is nothing to go back to.
     SetBackButton("BtConfirm");
+    SetMainButton(confirm);
 }
 
 void ChallengeResultDialog::Show() {

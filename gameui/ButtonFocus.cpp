@@ -66,6 +66,11 @@ void ButtonFocus::SetButtons(std::vector<Button*> buttons) {
     m_fixed = true;
 }
 
+void ButtonFocus::SetMainButton(Button* button) {
+    m_main = button;
+    m_mainAlive = button ? button->LifeToken() : std::weak_ptr<const void>{};
+}
+
 void ButtonFocus::SetGroups(std::vector<Node*> groups) {
     Clear();
     m_groups = std::move(groups);
@@ -191,8 +196,12 @@ bool ButtonFocus::OnKey(SDL_Keycode key, bool shift) {
             return true;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: {
-            // Buttons come and go as a screen animates: the ring moves on to one in use.
-            if (!Focused() && m_fixed) Reset();
+            // Buttons come and go as a screen animates: the ring moves on to one in use,
+            // the main one first. A hidden or disabled main button is not pressed.
+            if (!Focused()) {
+                if (m_main && !m_mainAlive.expired() && Usable(*m_main)) Ring(m_main);
+                else if (m_fixed) Reset();
+            }
             Button* focused = Focused();
             if (!focused) return false;
             focused->Click();

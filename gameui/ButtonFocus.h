@@ -32,6 +32,9 @@ public:
     // Stops go group by group (a screen with columns: its answers, then its props);
     // stops outside every group come last.
     void SetGroups(std::vector<engine::Node*> groups);
+    // The button Return takes when nothing is ringed (Collect, Next, OK ...); null for none.
+    // Without one, Return with no ring does nothing on a screen that finds its own stops.
+    void SetMainButton(engine::Button* button);
     // The arrow keys move the focus too (screens whose arrows mean nothing else).
     void SetArrowKeys(bool on) { m_arrows = on; }
     // Rings the first usable button (the main one of a fixed list).
@@ -61,6 +64,8 @@ private:
     std::vector<engine::Node*> m_groups;
     bool m_fixed = false;
     bool m_arrows = false;
+    engine::Button* m_main = nullptr;
+    std::weak_ptr<const void> m_mainAlive;
     engine::Node* m_focused = nullptr;
     std::weak_ptr<const void> m_alive;
     engine::Panel* m_ring = nullptr;  // a child of m_focused while m_alive holds

@@ -139,6 +139,10 @@ bool DialogBase::OnKey(SDL_Keycode key) {
     return true;
 }
 
+void DialogBase::SetMainButton(Button* button) {
+    Focus().SetMainButton(button);
+}
+
 ButtonFocus& DialogBase::Focus() {
     if (!m_focus) m_focus = std::make_unique<ButtonFocus>(*m_backImage);
     return *m_focus;

@@ -10,6 +10,7 @@
 #include "engine/ui/Node.h"
 
 namespace engine {
+class Button;
 class Label;
 class Panel;
 }  // namespace engine
@@ -41,8 +42,9 @@ public:
 
     // An open dialog takes the keyboard: Escape (the back key) presses its back button
     // when it has one shown (by default the one named "BtClose") and otherwise does
-    // nothing; Tab and Return move and press its focus. Nothing beneath an open dialog
-    // reacts to a key, so the topmost open dialog answers first.
+    // nothing; Tab and Return move and press its focus, and Return with nothing ringed
+    // presses its main button (SetMainButton). Nothing beneath an open dialog reacts to
+    // a key, so the topmost open dialog answers first.
     bool OnKey(SDL_Keycode key) override;
 
     // Shows the dialog with the opening animation: the backdrop fades in from 0.2 while
@@ -76,6 +78,9 @@ protected:
     ButtonFocus& Focus();
     // The button Escape presses (a child of the card, by name).
     void SetBackButton(std::string name) { m_backButton = std::move(name); }
+    // The button Return presses when no button is ringed (a child of the card); it is
+    // pressed only while shown and usable.
+    void SetMainButton(engine::Button* button);
     // Drops the focus ring (the card's buttons changed under it).
     void ClearFocus();
 

@@ -18,7 +18,7 @@ TipsDialog::TipsDialog() : DialogBase("TipsDialog") {
     auto* icon = AddDialogText(card, "ImgIcon", "💬", {140, 110}, {0, 85}, 84);
     icon->SetBestFit(0);
     m_textTips = AddDialogText(card, "TextTips", "", {480, 150}, {0, -65}, 36);
-    AddDialogCloseButton(card, CloseButtonPosition(kCard), [this] { OnClickBtClose(); });
+    SetMainButton(AddDialogCloseButton(card, CloseButtonPosition(kCard), [this] { OnClickBtClose(); }));
 }
 
 void TipsDialog::ShowTips(std::string sTips) {

@@ -70,6 +70,7 @@ LevelCompleteDialog::LevelCompleteDialog() : DialogBase("LevelCompleteDialog") {
 
     m_btNext = AddDialogButton(card, "BtNext", TextByKey("complete_2"), ButtonLook::Mint, {360, 104}, {0, -330},
                                [this] { OnClickBtNext(); });
+    SetMainButton(m_btNext);
     m_particle = card.Add<Particles>("Particle");
     m_particle->SetPosition({0, 210});
     m_particle->SetOrder(5);

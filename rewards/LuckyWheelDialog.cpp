@@ -104,6 +104,7 @@ LuckyWheelDialog::LuckyWheelDialog() : DialogBase("LuckyWheelDialog") {
     m_diamondFly->SetOrder(10);
     // Escape closes as the close button does, once that is shown.
     SetBackButton("CloseButton");
+    SetMainButton(m_collectButton);
 }
 
 void LuckyWheelDialog::Show() {

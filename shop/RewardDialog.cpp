@@ -47,6 +47,7 @@ RewardDialog::RewardDialog() : DialogBase("RewardDialog") {
 
     m_btOK = AddDialogButton(card, "BtOK", TextByKey("reward_2"), ButtonLook::Mint, {320, 100}, {0, -220},
                              [this] { OnClickBtClose(); });
+    SetMainButton(m_btOK);
     m_coinFly = card.Add<GoldFly>();
     m_coinFly->SetName("CoinFly");
     m_coinFly->SetOrder(10);

@@ -30,6 +30,8 @@
 #include "gameui/AccessibilityDialog.h"
 #include "gameui/AccessibilityOptions.h"
 #include "gameui/ButtonFocus.h"
+#include "gameui/DialogBase.h"
+#include "gameui/DialogWidgets.h"
 #include "gameui/QuitDialog.h"
 #include "gameui/SocialLoginDialog.h"
 #include "gameui/UiLook.h"
@@ -243,6 +245,61 @@ TEST_F(AccessibilityTest, ReturnPressesTheRingedButton) {
     for (const char* key : {"Tab", "Tab", "Tab", "Tab", "Return"}) Run(std::string("key ") + key);
     EXPECT_EQ(m_engine->Store().GetInt(kReducedMotionKey), 1);
     EXPECT_EQ(Text("Start/AccessibilityDialog/BackImage/BtReducedMotion/Text"), "✅ On");
+}
+
+// A card with two buttons side by side, the left one maybe marked as the main one;
+// each counts its presses.
+class TwoButtonDialog : public DialogBase {
+public:
+    explicit TwoButtonDialog(bool marked) : DialogBase("TwoButtonDialog") {
+        BuildCard({520, 360});
+        main = AddDialogButton(*BackImage(), "BtMain", "OK", ButtonLook::Mint, {200, 90}, {-120, -80},
+                               [this] { ++mainPresses; });
+        other = AddDialogButton(*BackImage(), "BtOther", "Other", ButtonLook::Gold, {200, 90}, {120, -80},
+                                [this] { ++otherPresses; });
+        if (marked) SetMainButton(main);
+    }
+    void Open() { ShowAtOnce(); }
+
+    engine::Button* main = nullptr;
+    engine::Button* other = nullptr;
+    int mainPresses = 0;
+    int otherPresses = 0;
+};
+
+// Return with no ring takes the main button; a ringed button, an unusable main button
+// and a dialog without one keep what Return did before.
+TEST_F(AccessibilityTest, ReturnWithNoRingPressesTheMainButtonOnlyWhenItCanBeUsed) {
+    enum class Main { Shown, Hidden, Disabled };
+    struct Case {
+        const char* what;
+        bool marked;
+        Main state;
+        int tabs;  // Tab presses before Return: one rings BtMain, two ring BtOther
+        int mainPresses, otherPresses;
+        const char* ringed;
+    };
+    const Case cases[] = {
+        {"nothing ringed", true, Main::Shown, 0, 1, 0, "BtMain"},
+        {"the other button ringed", true, Main::Shown, 2, 0, 1, "BtOther"},
+        {"main button hidden", true, Main::Hidden, 0, 0, 0, ""},
+        {"main button disabled", true, Main::Disabled, 0, 0, 0, ""},
+        {"no main button", false, Main::Shown, 0, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        auto* dialog = Scene().Add<TwoButtonDialog>(c.marked);
+        dialog->main->SetVisible(c.state != Main::Hidden);
+        dialog->main->SetEnabled(c.state != Main::Disabled);
+        dialog->Open();
+        Run("wait 0.1");
+        for (int i = 0; i < c.tabs; ++i) Run("key Tab");
+        Run("key Return");
+        EXPECT_EQ(dialog->mainPresses, c.mainPresses) << c.what;
+        EXPECT_EQ(dialog->otherPresses, c.otherPresses) << c.what;
+        EXPECT_EQ(Ringed(), c.ringed) << c.what;
+        dialog->Destroy();
+        Run("wait 0.1");
+    }
 }
 
 // A form by keyboard alone: the fields are stops of the ring like the buttons, the ringed
