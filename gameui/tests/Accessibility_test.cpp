@@ -15,6 +15,7 @@
 #include "core/DataManager.h"
 #include "core/LanguageManager.h"
 #include "engine/app/AutomationDriver.h"
+#include "engine/app/tests/HeadlessEngineTest.h"
 #include "engine/base/Clock.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextLook.h"
@@ -97,23 +98,12 @@ TEST(TextSize, PicturesDrawnWithTheFontKeepTheirSize) {
     for (const Case& c : cases) EXPECT_EQ(engine::IsPictureText(c.text), c.picture) << c.text;
 }
 
-class AccessibilityTest : public ::testing::Test {
+class AccessibilityTest : public testing::HeadlessEngineTest {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("rq-access-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        const fs::path assets = m_dir / "assets";
-        fs::create_directories(assets / "config");
-        fs::create_directory_symlink(fs::path(REEL_ASSETS_DIR) / "fonts", assets / "fonts");
-        fs::copy_file(fs::path(REEL_SOURCE_DIR) / "content" / "config" / "texts.json", assets / "config" / "texts.json");
-        engine::EngineOptions options;
-        options.headless = true;
-        options.assetsDir = assets;
-        options.dataDir = m_dir / "data";
-        options.seed = 7;
-        options.offline = true;
-        options.now = engine::ParseLocalIso("2026-12-23T10:00:00");
-        m_engine = engine::Engine::Create(options);
+        MakeFolders("access");
+        WriteShippedAssets({"texts.json"});
+        CreateEngine(7, true);
         ASSERT_TRUE(m_engine);
         DataManager::Create("file://" + (m_dir / "no-content").string());
         LanguageManager::Create();
@@ -123,33 +113,14 @@ protected:
             return root;
         });
         m_engine->Scenes().Load("Start");
-        engine::Engine* e = m_engine.get();
-        m_driver = std::make_unique<engine::AutomationDriver>(*e, [e](double s) {
-            for (long i = 0; i < static_cast<long>(std::ceil(s * 60 - 1e-9)); ++i) e->Step(1.0 / 60);
-        });
+        CreateDriver();
         Run("wait 0.1");
     }
 
-    void TearDown() override {
-        m_driver.reset();
-        m_engine.reset();
-        fs::remove_all(m_dir);
-    }
-
-    json Run(const std::string& line) {
-        json reply = m_driver->Execute(line);
-        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-        return reply;
-    }
-    std::string Text(const std::string& path) { return Run("find " + path)["node"]["text"].get<std::string>(); }
     engine::Node& Scene() { return *m_engine->Scenes().Find("Start"); }
 
     // The button that carries the focus ring, by name; empty when none does.
     std::string Ringed() { return testing::RingedButton(Run("dump")); }
-
-    fs::path m_dir;
-    std::unique_ptr<engine::Engine> m_engine;
-    std::unique_ptr<engine::AutomationDriver> m_driver;
 };
 
 TEST_F(AccessibilityTest, StoredOptionsReadBackAndBadValuesFallBack) {

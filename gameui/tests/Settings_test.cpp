@@ -17,6 +17,7 @@
 #include "core/DataManager.h"
 #include "core/LanguageManager.h"
 #include "engine/app/AutomationDriver.h"
+#include "engine/app/tests/HeadlessEngineTest.h"
 #include "engine/base/Clock.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
@@ -104,23 +105,12 @@ private:
 };
 
 // A scene holding one settings dialog, as the screen of `place` holds it.
-class SettingsDialogTest : public ::testing::TestWithParam<SettingPlace> {
+class SettingsDialogTest : public testing::HeadlessEngineTest, public ::testing::WithParamInterface<SettingPlace> {
 protected:
     void Open(SettingPlace place) {
-        m_dir = fs::temp_directory_path() / ("rq-settings-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        const fs::path assets = m_dir / "assets";
-        fs::create_directories(assets / "config");
-        fs::create_directory_symlink(fs::path(REEL_ASSETS_DIR) / "fonts", assets / "fonts");
-        for (const char* config : {"texts.json", "sdk_config.json"})
-            fs::copy_file(fs::path(REEL_SOURCE_DIR) / "content" / "config" / config, assets / "config" / config);
-        engine::EngineOptions options;
-        options.headless = true;
-        options.assetsDir = assets;
-        options.dataDir = m_dir / "data";
-        options.offline = true;
-        options.now = engine::ParseLocalIso("2026-12-23T10:00:00");
-        m_engine = engine::Engine::Create(options);
+        MakeFolders("settings");
+        WriteShippedAssets({"texts.json", "sdk_config.json"});
+        CreateEngine(7, true);
         ASSERT_TRUE(m_engine);
         SdkManager::Instance().ResetForTesting();
         SdkManager::Instance().InitSdk();
@@ -143,33 +133,16 @@ protected:
             return root;
         });
         m_engine->Scenes().Load("Start");
-        engine::Engine* e = m_engine.get();
-        m_driver = std::make_unique<engine::AutomationDriver>(*e, [e](double s) {
-            for (long i = 0; i < static_cast<long>(std::ceil(s * 60 - 1e-9)); ++i) e->Step(1.0 / 60);
-        });
+        CreateDriver();
         Run("wait 0.7");
     }
 
-    void TearDown() override {
-        m_driver.reset();
-        m_engine.reset();
-        fs::remove_all(m_dir);
-    }
-
-    json Run(const std::string& line) {
-        json reply = m_driver->Execute(line);
-        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-        return reply;
-    }
     json Node(const std::string& path) { return Run("find Start/SettingDialog/BackImage/" + path)["node"]; }
     // The button that carries the focus ring, by name; empty when none does.
     std::string Ringed() { return testing::RingedButton(Run("dump")); }
     bool Shown(const std::string& path) { return Node(path)["visible"].get<bool>(); }
     int Pref(const std::string& key, int fallback) { return m_engine->Store().GetInt(key, fallback); }
 
-    fs::path m_dir;
-    std::unique_ptr<engine::Engine> m_engine;
-    std::unique_ptr<engine::AutomationDriver> m_driver;
     int m_quits = 0, m_themes = 0, m_reports = 0;
     Heard m_heard;
 };
